@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDBusObjectPath>
+#include <memory>
+
+#include "VBMenuLine.h"
+
+class VBExtMenuLineProxy;
+
+namespace tarvix {
+
+class RemotePeer;
+
+/// The host's VBExt.MenuLine object, reached over D-Bus.
+class RemoteMenuLine : public VBMenuLine {
+ public:
+  RemoteMenuLine(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
+  ~RemoteMenuLine() override;
+
+  /// The object path by which the host knows `line`; "/" for an empty reference.
+  static QDBusObjectPath PathOf(const std::shared_ptr<VBMenuLine>& line);
+
+  std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) override;
+  void DisconnectEvents(std::int32_t connectionId) override;
+
+ private:
+  std::shared_ptr<const RemotePeer> peer_;
+  QDBusObjectPath path_;
+  std::unique_ptr<VBExtMenuLineProxy> proxy_;
+};
+
+}  // namespace tarvix

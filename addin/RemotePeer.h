@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDBusContext;
+class QDBusPendingCall;
+
+namespace tarvix {
+
+class TVXEvents;
+
+/// The host connection that owns one TVXClass object, as the add-in's calls to the host see it.
+class RemotePeer {
+ public:
+  /// Exports the click handler on our connection and gives its object path.
+  using HandlerExporter = std::function<QDBusObjectPath(const std::shared_ptr<TVXEvents>&)>;
+
+  /// How long the add-in waits for the host, so that a hung host cannot freeze it for long.
+  static constexpr int kCallTimeoutMs = 5000;
+
+  RemotePeer(const QDBusConnection& connection, QString name, HandlerExporter exportHandler);
+
+  const QDBusConnection& Connection() const { return connection_; }
+  const QString& Name() const { return name_; }
+  QDBusObjectPath ExportHandler(const std::shared_ptr<TVXEvents>& handler) const;
+
+  /// D-Bus has no null object path; "/" stands for the empty reference on both sides.
+  static bool IsEmptyReference(const QDBusObjectPath& path);
+  static QDBusObjectPath EmptyReference();
+
+  /// Whether the call in `context` comes from this peer; otherwise it is answered with
+  /// AccessDenied, because an instance and its handler belong to the connection that created it.
+  bool AdmitsCaller(const QDBusContext& context) const;
+
+  /// A `Remote` object at `path` on `peer`, or an empty reference for "/".
+  template <class Remote>
+  static std::shared_ptr<Remote> Refer(const std::shared_ptr<const RemotePeer>& peer,
+                                       const QDBusObjectPath& path) {
+    return IsEmptyReference(path) ? nullptr : std::make_shared<Remote>(peer, path);
+  }
+
+  /// A generated proxy for the peer's object at `path`, with the add-in's call timeout.
+  template <class Proxy>
+  std::unique_ptr<Proxy> MakeProxy(const QDBusObjectPath& path) const {
+    auto proxy = std::make_unique<Proxy>(name_, path.path(), connection_);
+    proxy->setTimeout(kCallTimeoutMs);
+    return proxy;
+  }
+
+  /// Waits for the host's answer; a failure throws AutomationError with the host's own error.
+  static void Await(QDBusPendingCall& call);
+
+ private:
+  QDBusConnection connection_;
+  QString name_;
+  HandlerExporter exportHandler_;
+};
+
+}  // namespace tarvix

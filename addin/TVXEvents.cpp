@@ -1,0 +1,19 @@
+#include "TVXEvents.h"
+
+#include <utility>
+
+#include "BuilderWindow.h"
+
+namespace tarvix {
+
+TVXEvents::TVXEvents(BuilderWindow& builder) : builder_(builder) {}
+
+void TVXEvents::SetTVXMenuLine(std::shared_ptr<VBMenuLine> menuLine) {
+  TVXMenuLine_ = std::move(menuLine);
+}
+
+void TVXEvents::AfterClick() {
+  builder_.Show();
+}
+
+}  // namespace tarvix

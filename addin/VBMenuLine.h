@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace tarvix {
+
+class TVXEvents;
+
+/// One item of the Add-Ins menu. A failing call throws AutomationError.
+class VBMenuLine {
+ public:
+  virtual ~VBMenuLine() = default;
+
+  /// Operation 5: from now on the environment calls the handler's AfterClick for each choice of
+  /// the item; returns the connection's identifier.
+  virtual std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) = 0;
+
+  /// Operation 6: no more AfterClick calls for that connection.
+  virtual void DisconnectEvents(std::int32_t connectionId) = 0;
+};
+
+}  // namespace tarvix
