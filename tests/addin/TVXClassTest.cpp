@@ -1,0 +1,295 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AutomationError.h"
+#include "BuilderWindow.h"
+#include "TVXClass.h"
+#include "TVXEvents.h"
+#include "VBAddInMenu.h"
+#include "VBApplication.h"
+#include "VBMenuItems.h"
+#include "VBMenuLine.h"
+
+namespace tarvix {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A host that writes every operation into one log and fails the operation it is told to. It holds
+// only weak references to what it hands out, so tests can see who keeps them alive.
+struct HostLog {
+  std::vector<std::string> calls;
+  std::string failing;  // "AddInMenu", "MenuItems", "Add", "Remove", "ConnectEvents", ...
+  int failAfter = 0;    // how many calls of that operation succeed first
+  bool returnsNothing = false;
+  std::vector<std::weak_ptr<VBMenuLine>> items;
+  std::vector<std::shared_ptr<TVXEvents>> handlers;
+
+  void Record(const std::string& operation, const std::string& detail = {}) {
+    calls.push_back(detail.empty() ? operation : operation + " " + detail);
+    if (operation == failing && failAfter-- <= 0) {
+      throw AutomationError("com.example.Host.Failed", operation + " failed.");
+    }
+  }
+};
+
+class FakeMenuLine : public VBMenuLine {
+ public:
+  FakeMenuLine(HostLog& log, int number) : log_(log), number_(number) {}
+  std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) override {
+    log_.handlers.push_back(handler);
+    log_.Record("ConnectEvents", Name());
+    return 100 + number_;
+  }
+  void DisconnectEvents(std::int32_t connectionId) override {
+    log_.Record("DisconnectEvents", std::to_string(connectionId));
+  }
+  std::string Name() const { return "item" + std::to_string(number_); }
+
+ private:
+  HostLog& log_;
+  int number_;
+};
+
+std::string NameOf(const std::shared_ptr<VBMenuLine>& item) {
+  return item ? static_cast<const FakeMenuLine&>(*item).Name() : "nothing";
+}
+
+class FakeMenuItems : public VBMenuItems {
+ public:
+  explicit FakeMenuItems(HostLog& log) : log_(log) {}
+  std::shared_ptr<VBMenuLine> Add(const std::string& caption) override {
+    log_.Record("Add", caption);
+    if (log_.returnsNothing) {
+      return nullptr;
+    }
+    auto item = std::make_shared<FakeMenuLine>(log_, static_cast<int>(log_.items.size()) + 1);
+    log_.items.push_back(item);
+    return item;
+  }
+  void Remove(const std::shared_ptr<VBMenuLine>& item) override {
+    log_.Record("Remove", NameOf(item));
+  }
+
+ private:
+  HostLog& log_;
+};
+
+class FakeAddInMenu : public VBAddInMenu {
+ public:
+  explicit FakeAddInMenu(HostLog& log) : log_(log) {}
+  std::shared_ptr<VBMenuItems> MenuItems() override {
+    log_.Record("MenuItems");
+    return std::make_shared<FakeMenuItems>(log_);
+  }
+
+ private:
+  HostLog& log_;
+};
+
+class FakeApplication : public VBApplication {
+ public:
+  explicit FakeApplication(HostLog& log) : log_(log) {}
+  std::shared_ptr<VBAddInMenu> AddInMenu() override {
+    log_.Record("AddInMenu");
+    return std::make_shared<FakeAddInMenu>(log_);
+  }
+
+ private:
+  HostLog& log_;
+};
+
+class CountingBuilder : public BuilderWindow {
+ public:
+  void Show() override { ++shows; }
+  int shows = 0;
+};
+
+class TVXClassTest : public testing::Test {
+ protected:
+  // Runs `step` and gives the error name it failed with, or "" when it succeeded.
+  template <class Step>
+  static std::string ErrorOf(Step step) {
+    try {
+      step();
+    } catch (const AutomationError& error) {
+      return error.Name();
+    }
+    return {};
+  }
+
+  HostLog log;
+  CountingBuilder builder;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>(log);
+  std::unique_ptr<TVXClass> addIn = std::make_unique<TVXClass>(builder);
+};
+
+TEST_F(TVXClassTest, ConnectAddsTheItemTarvixAndConnectsTheHandlerToIt) {
+  addIn->ConnectAddIn(application);
+
+  EXPECT_THAT(log.calls, ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"));
+  ASSERT_EQ(log.handlers.size(), 1u);
+  EXPECT_EQ(NameOf(log.handlers[0]->TVXMenuLine()), "item1");
+}
+
+TEST_F(TVXClassTest, DisconnectDropsTheConnectionBeforeItRemovesTheItem) {
+  addIn->ConnectAddIn(application);
+  log.calls.clear();
+
+  addIn->DisconnectAddIn(0);
+
+  EXPECT_THAT(log.calls,
+              ElementsAre("DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"));
+}
+
+TEST_F(TVXClassTest, DisconnectIsTheSameForEveryMode) {
+  for (const std::int16_t mode : {0, 1, -1, 32767, -32768}) {
+    HostLog modeLog;
+    TVXClass modeAddIn(builder);
+    modeAddIn.ConnectAddIn(std::make_shared<FakeApplication>(modeLog));
+    modeAddIn.DisconnectAddIn(mode);
+    EXPECT_THAT(modeLog.calls,
+                ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1",
+                            "DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"))
+        << "Mode " << mode;
+  }
+}
+
+TEST_F(TVXClassTest, ASecondConnectAddsASecondItemAndMovesTheSameHandlerToIt) {
+  addIn->ConnectAddIn(application);
+  addIn->ConnectAddIn(application);
+
+  ASSERT_EQ(log.handlers.size(), 2u);
+  EXPECT_EQ(log.handlers[0], log.handlers[1]);
+  EXPECT_EQ(NameOf(log.handlers[1]->TVXMenuLine()), "item2");
+
+  log.calls.clear();
+  addIn->DisconnectAddIn(0);
+  EXPECT_THAT(log.calls,
+              ElementsAre("DisconnectEvents 102", "AddInMenu", "MenuItems", "Remove item2"));
+}
+
+TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
+  addIn->ConnectAddIn(application);
+  log.handlers[0]->AfterClick();
+  log.handlers[0]->AfterClick();
+  EXPECT_EQ(builder.shows, 2);
+}
+
+struct EmptyReferenceCase {
+  const char* name;
+  bool connectNothing;
+  bool hostReturnsNothing;
+  bool connectFirst;
+  std::vector<std::string> calls;
+};
+
+class TVXClassEmptyReferenceTest : public TVXClassTest,
+                                   public testing::WithParamInterface<EmptyReferenceCase> {};
+
+TEST_P(TVXClassEmptyReferenceTest, FailsWithObjectNotSetAndKeepsTheStepsDone) {
+  const auto& c = GetParam();
+  log.returnsNothing = c.hostReturnsNothing;
+  const std::string error = ErrorOf([&] {
+    if (c.connectFirst) {
+      addIn->ConnectAddIn(c.connectNothing ? nullptr : application);
+    } else {
+      addIn->DisconnectAddIn(0);
+    }
+  });
+  EXPECT_EQ(error, kObjectNotSetError);
+  EXPECT_EQ(log.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TVXClassEmptyReferenceTest,
+    testing::Values(
+        EmptyReferenceCase{"DisconnectNeverConnected", false, false, false, {}},
+        EmptyReferenceCase{"ConnectWithNothing", true, false, true, {}},
+        EmptyReferenceCase{
+            "HostAddsNoItem", false, true, true, {"AddInMenu", "MenuItems", "Add Tarvix"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+  const char* operation;
+  int failAfter;
+  bool inDisconnect;
+  std::vector<std::string> calls;  // of the failing call, up to and with the failing step
+};
+
+class TVXClassHostFailureTest : public TVXClassTest,
+                                public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TVXClassHostFailureTest, TheHostsErrorReachesTheCallerAndTheStepsBeforeItStayDone) {
+  const auto& c = GetParam();
+  if (c.inDisconnect) {
+    addIn->ConnectAddIn(application);
+    log.calls.clear();
+  }
+  log.failing = c.operation;
+  log.failAfter = c.failAfter;
+
+  const std::string error = ErrorOf([&] {
+    c.inDisconnect ? addIn->DisconnectAddIn(0) : addIn->ConnectAddIn(application);
+  });
+
+  EXPECT_EQ(error, "com.example.Host.Failed");
+  EXPECT_EQ(log.calls, c.calls);
+  // Once the host answers again, the add-in goes on from the state those steps left.
+  log.failing.clear();
+  log.calls.clear();
+  if (c.inDisconnect || std::string(c.operation) == "ConnectEvents") {
+    ASSERT_FALSE(log.handlers.empty());
+    EXPECT_EQ(NameOf(log.handlers.back()->TVXMenuLine()), "item1");
+    EXPECT_EQ(ErrorOf([&] { addIn->DisconnectAddIn(0); }), "");
+  } else {
+    EXPECT_EQ(ErrorOf([&] { addIn->DisconnectAddIn(0); }), kObjectNotSetError);
+    EXPECT_THAT(log.calls, IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOperation, TVXClassHostFailureTest,
+    testing::Values(
+        FailureCase{"AddInMenu", 0, false, {"AddInMenu"}},
+        FailureCase{"MenuItems", 0, false, {"AddInMenu", "MenuItems"}},
+        FailureCase{"Add", 0, false, {"AddInMenu", "MenuItems", "Add Tarvix"}},
+        FailureCase{"ConnectEvents",
+                    0,
+                    false,
+                    {"AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"}},
+        FailureCase{"DisconnectEvents", 0, true, {"DisconnectEvents 101"}},
+        FailureCase{"AddInMenu", 0, true, {"DisconnectEvents 101", "AddInMenu"}},
+        FailureCase{"MenuItems", 0, true, {"DisconnectEvents 101", "AddInMenu", "MenuItems"}},
+        FailureCase{
+            "Remove", 0, true, {"DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"}}),
+    [](const auto& info) {
+      return std::string(info.param.inDisconnect ? "Disconnect_" : "Connect_") +
+             info.param.operation;
+    });
+
+TEST_F(TVXClassTest, TheThreeReferencesLiveUntilTheObjectIsDestroyed) {
+  addIn->ConnectAddIn(application);
+  const std::weak_ptr<VBApplication> hostApplication = application;
+  const std::weak_ptr<TVXEvents> clickHandler = log.handlers[0];
+  log.handlers.clear();
+  application.reset();
+
+  addIn->DisconnectAddIn(0);
+  EXPECT_FALSE(hostApplication.expired());
+  EXPECT_FALSE(log.items[0].expired());
+  EXPECT_FALSE(clickHandler.expired());
+
+  addIn.reset();
+  EXPECT_TRUE(hostApplication.expired());
+  EXPECT_TRUE(log.items[0].expired());
+  EXPECT_TRUE(clickHandler.expired());
+}
+
+}  // namespace
+}  // namespace tarvix
