@@ -132,7 +132,8 @@ class TVXClassTest : public testing::Test {
 TEST_F(TVXClassTest, ConnectAddsTheItemTarvixAndConnectsTheHandlerToIt) {
   addIn->ConnectAddIn(application);
 
-  EXPECT_THAT(log.calls, ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"));
+  EXPECT_THAT(log.calls,
+              ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"));
   ASSERT_EQ(log.handlers.size(), 1u);
   EXPECT_EQ(NameOf(log.handlers[0]->TVXMenuLine()), "item1");
 }
@@ -189,6 +190,10 @@ struct EmptyReferenceCase {
   std::vector<std::string> calls;
 };
 
+void PrintTo(const EmptyReferenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TVXClassEmptyReferenceTest : public TVXClassTest,
                                    public testing::WithParamInterface<EmptyReferenceCase> {};
 
@@ -222,6 +227,10 @@ struct FailureCase {
   std::vector<std::string> calls;  // of the failing call, up to and with the failing step
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.operation;
+}
+
 class TVXClassHostFailureTest : public TVXClassTest,
                                 public testing::WithParamInterface<FailureCase> {};
 
@@ -234,9 +243,8 @@ TEST_P(TVXClassHostFailureTest, TheHostsErrorReachesTheCallerAndTheStepsBeforeIt
   log.failing = c.operation;
   log.failAfter = c.failAfter;
 
-  const std::string error = ErrorOf([&] {
-    c.inDisconnect ? addIn->DisconnectAddIn(0) : addIn->ConnectAddIn(application);
-  });
+  const std::string error = ErrorOf(
+      [&] { c.inDisconnect ? addIn->DisconnectAddIn(0) : addIn->ConnectAddIn(application); });
 
   EXPECT_EQ(error, "com.example.Host.Failed");
   EXPECT_EQ(log.calls, c.calls);

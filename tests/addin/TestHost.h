@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+namespace tarvix {
+
+/// The host's side of the protocol for tests: one object that serves all four VBExt interfaces at
+/// every path it offers, logs each call, and fails or never answers the operation it is told to.
+class TestHost : public QObject, protected QDBusContext {
+  Q_OBJECT
+
+ public:
+  static constexpr char kApplicationPath[] = "/Host/Application";
+  static constexpr char kFailedError[] = "com.example.TestHost.Failed";
+
+  explicit TestHost(const QDBusConnection& connection);
+  ~TestHost() override;
+
+  struct EventConnection {
+    QString line;
+    QString sender;
+    QString handler;
+  };
+
+  QStringList log;
+  QString failing;  // the operation to fail: "AddInMenu", "MenuItems", "Add", ...
+  QString hanging;  // the operation never to answer
+  bool addsNothing = false;
+
+  QDBusObjectPath Application() const { return QDBusObjectPath(QLatin1String(kApplicationPath)); }
+  QStringList Items() const { return items_.keys(); }
+  QString CaptionOf(const QString& item) const { return items_.value(item); }
+  const QMap<int, EventConnection>& Connections() const { return connections_; }
+
+  // VBExt.Application, VBExt.AddInMenu, VBExt.MenuItems and VBExt.MenuLine
+  QDBusObjectPath AddInMenu();
+  QDBusObjectPath MenuItems();
+  QDBusObjectPath Add(const QString& caption);
+  void Remove(const QDBusObjectPath& item);
+  int ConnectEvents(const QDBusObjectPath& handler);
+  void DisconnectEvents(int connectionId);
+
+ private:
+  /// Logs the call; false when the test wants it failed or unanswered, which is then done.
+  bool Serves(const QString& operation, const QString& detail = {});
+
+  QDBusConnection connection_;
+  QMap<QString, QString> items_;
+  QMap<int, EventConnection> connections_;
+  QList<QDBusMessage> unanswered_;
+  int lastItem_ = 0;
+  int lastConnection_ = 0;
+};
+
+}  // namespace tarvix
