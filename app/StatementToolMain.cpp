@@ -22,7 +22,7 @@ using NameTable = std::map<std::string, int>;
 const NameTable kIconPositions{
     {"critical", 1}, {"question", 2}, {"exclamation", 3}, {"information", 4}, {"none", 5}};
 const NameTable kButtonEntries{
-    {"ok", 0},     {"ok-cancel", 1}, {"abort-retry-ignore", 2}, {"yes-no-cancel", 3},
+    {"ok", 0},     {"ok-cancel", 1},   {"abort-retry-ignore", 2}, {"yes-no-cancel", 3},
     {"yes-no", 4}, {"retry-cancel", 5}};
 const NameTable kDefaultButtonEntries{{"1", 0}, {"2", 1}, {"3", 2}};
 const NameTable kModalityEntries{{"application", 0}, {"system", 1}};
@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
                  "ok | ok-cancel | abort-retry-ignore | yes-no-cancel | yes-no | retry-cancel")
       ->capture_default_str();
   cli.add_option("-d,--default-button", choices[2].given, "1 | 2 | 3")->capture_default_str();
-  cli.add_option("-M,--modality", choices[3].given, "application | system")
-      ->capture_default_str();
+  cli.add_option("-M,--modality", choices[3].given, "application | system")->capture_default_str();
   cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
       ->capture_default_str();
   cli.add_option("-f,--help-file", settings.HelpFileText, "The help file");
