@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -58,31 +59,50 @@ void CopyMessage(benchmark::State& state, std::size_t size) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 
-// Keeps each run's time per iteration so the ratios can be printed after the table.
+// Keeps each benchmark's fastest repetition, since a busy machine only ever adds time, so that
+// the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "min") {
+        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 };
 
+double Fastest(const std::vector<double>& times) { return *std::ranges::min_element(times); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   for (std::size_t size : kSizes) {
-    benchmark::RegisterBenchmark(("build/" + std::to_string(size)).c_str(), BuildStatement, size);
-    benchmark::RegisterBenchmark(("memcpy/" + std::to_string(size)).c_str(), CopyMessage, size);
+    benchmark::RegisterBenchmark(("build/" + std::to_string(size)).c_str(), BuildStatement, size)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("memcpy/" + std::to_string(size)).c_str(), CopyMessage, size)
+        ->ComputeStatistics("min", Fastest);
   }
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+  // Flags given on the command line come later and win.
+  args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   const auto& t = reporter.seconds;
+  for (const char* name : {"build/4096", "build/1048576", "memcpy/1048576"}) {
+    if (!t.contains(name)) {
+      std::printf("\nThe ratios need %s; run without a filter.\n", name);
+      return 0;
+    }
+  }
   const double share = t.at("memcpy/1048576") / t.at("build/1048576");
   const double linear = t.at("build/1048576") / t.at("build/4096");
   const bool ok = share >= kMinSpeedShare && linear <= kMaxLinearRatio;

@@ -1,5 +1,6 @@
 #include "MessageExpression.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,9 +13,8 @@
 #include "Statement.h"
 #include "Windows1252.h"
 
-// Messages can be whole pasted documents, and the time to turn one into an expression is spent
-// in two passes over it: one that sizes the output and one that writes it. Both look at sixteen
-// bytes at a time, with SSE2 where the processor has it.
+// Messages can be whole pasted documents, so the expression is written in one pass that looks at
+// sixteen bytes at a time, with SSE2 where the processor has it.
 
 namespace tarvix {
 namespace {
@@ -73,59 +73,70 @@ unsigned SpecialMask(const char* bytes) {
 #endif
 }
 
-std::size_t CountTermCharacters(std::string_view text) {
-  std::size_t terms = 0;
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  // Counted in byte lanes, four chunks a step, since baseline x86-64 has no popcount; a lane
-  // holds at most 255, so the lanes are summed every 63 steps.
-  constexpr std::size_t kStep = 4 * kChunk;
-  constexpr int kStepsPerSum = 63;
-  while (at + kStep <= text.size()) {
-    __m128i counts = _mm_setzero_si128();
-    for (int n = 0; n < kStepsPerSum && at + kStep <= text.size(); ++n, at += kStep) {
-      const char* bytes = text.data() + at;
-      const __m128i first = _mm_add_epi8(Matches<kCarriageReturn, kQuote>(Load(bytes)),
-                                         Matches<kCarriageReturn, kQuote>(Load(bytes + kChunk)));
-      const __m128i second =
-          _mm_add_epi8(Matches<kCarriageReturn, kQuote>(Load(bytes + 2 * kChunk)),
-                       Matches<kCarriageReturn, kQuote>(Load(bytes + 3 * kChunk)));
-      counts = _mm_sub_epi8(counts, _mm_add_epi8(first, second));
+}  // namespace
+
+namespace detail {
+
+// The expression is written through a pointer into room that grows as needed, with all state in
+// locals: stores through a char pointer may alias any member, which would force every flag and
+// pointer back to memory after each byte. Each literal run is stored a whole chunk at a time,
+// before it is known where the run ends; the bytes past its end are overwritten by what follows
+// or cut off at the end.
+void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
+  // The most one step writes past its start: a literal's opening "+" and quote, a chunk of it,
+  // the quote that closes it and a term's chunk.
+  constexpr std::size_t kMostPerStep = 2 + kChunk + 1 + kChunk;
+  const std::size_t start = out.size();
+  // Ordinary text with a line break every few dozen characters fits in the first guess.
+  out.resize(start + text.size() + text.size() / 4 + roomAfter + kMostPerStep);
+  char* write = out.data() + start;
+  char* end = out.data() + out.size();
+  const auto makeRoom = [&] {
+    if (static_cast<std::size_t>(end - write) < kMostPerStep) {
+      const auto written = static_cast<std::size_t>(write - out.data());
+      out.resize(2 * out.size());
+      write = out.data() + written;
+      end = out.data() + out.size();
     }
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    terms += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-  }
-#endif
-  for (; at < text.size(); ++at) {
-    terms += (text[at] == kCarriageReturn) | (text[at] == kQuote);
-  }
-  return terms;
-}
+  };
+  bool openQuote = false;
+  bool afterTerm = false;
 
-// The expression's bytes, written through a pointer into room sized up front. Each literal run is
-// stored a whole chunk at a time, before it is known where the run ends; the bytes past its end
-// are overwritten by what follows or cut off at the end, so the room carries a chunk of slack.
-class ExpressionWriter {
- public:
-  explicit ExpressionWriter(char* out) : write_(out) {}
-
-  // Takes the chunks that begin before `stop`; sixteen bytes must be readable at each.
-  void TakeChunks(const char*& at, const char* stop) {
+  // The last few bytes go through a copy padded with line feeds, which add nothing to an
+  // expression, so the same chunk-wise loop serves them: sixteen bytes are readable before `stop`.
+  std::array<char, 2 * kChunk> tail;
+  const char* at = text.data();
+  const char* stop = text.size() >= kChunk ? text.data() + text.size() - kChunk + 1 : at;
+  for (bool inTail = false;; inTail = true) {
     while (at < stop) {
-      const unsigned mask = SpecialMask(at);
-      // The plain chunk is a branch of its own, so that the next load's address does not wait
-      // for this chunk's mask.
-      if (mask == 0) {
-        OpenLiteral();
-        std::memcpy(write_, at, kChunk);
-        write_ += kChunk;
-        at += kChunk;
-        continue;
-      }
-      if (const auto run = static_cast<std::size_t>(std::countr_zero(mask)); run > 0) {
-        OpenLiteral();
-        std::memcpy(write_, at, kChunk);
-        write_ += run;
+      makeRoom();
+      unsigned mask = SpecialMask(at);
+      if ((mask & 1) == 0) {
+        if (!openQuote) {
+          if (afterTerm) {
+            *write++ = '+';
+            afterTerm = false;
+          }
+          *write++ = kQuote;
+          openQuote = true;
+        }
+        // Plain chunks take as much room as text, so the room is checked once for all of them.
+        const char* plainStop = std::min(stop, at + (end - write) - kMostPerStep);
+        while (mask == 0) {
+          std::memcpy(write, at, kChunk);
+          at += kChunk;
+          write += kChunk;
+          if (at >= plainStop) {
+            break;
+          }
+          mask = SpecialMask(at);
+        }
+        if (mask == 0) {
+          continue;
+        }
+        const auto run = static_cast<std::size_t>(std::countr_zero(mask));
+        std::memcpy(write, at, kChunk);
+        write += run;
         at += run;
       }
       // A line feed is dropped without closing the literal, so text around it joins up.
@@ -133,75 +144,30 @@ class ExpressionWriter {
         ++at;
         continue;
       }
-      const bool lineBreak = *at == kCarriageReturn && at[1] == kLineFeed;
-      WriteTerm(*at == kQuote ? kQuoteTerm : kCarriageReturnTerm);
-      at += lineBreak ? 2 : 1;
+      if (openQuote) {
+        *write++ = kQuote;
+        openQuote = false;
+      }
+      const CharacterTerm& term = *at == kQuote ? kQuoteTerm : kCarriageReturnTerm;
+      std::memcpy(write, term.bytes.data(), kChunk);
+      write += term.size;
+      afterTerm = true;
+      at += *at == kCarriageReturn && at[1] == kLineFeed ? 2 : 1;
     }
-  }
-
-  char* Finish() {
-    if (openQuote_) {
-      *write_++ = kQuote;
+    if (inTail) {
+      break;
     }
-    return write_;
+    const auto left = static_cast<std::size_t>(text.data() + text.size() - at);
+    tail.fill(kLineFeed);
+    std::memcpy(tail.data(), at, left);
+    at = tail.data();
+    stop = tail.data() + left;
   }
-
- private:
-  void OpenLiteral() {
-    if (openQuote_) {
-      return;
-    }
-    if (afterTerm_) {
-      *write_++ = '+';
-      afterTerm_ = false;
-    }
-    *write_++ = kQuote;
-    openQuote_ = true;
+  makeRoom();
+  if (openQuote) {
+    *write++ = kQuote;
   }
-
-  void WriteTerm(const CharacterTerm& term) {
-    if (openQuote_) {
-      *write_++ = kQuote;
-      openQuote_ = false;
-    }
-    std::memcpy(write_, term.bytes.data(), kChunk);
-    write_ += term.size;
-    afterTerm_ = true;
-  }
-
-  char* write_;
-  bool openQuote_ = false;
-  bool afterTerm_ = false;
-};
-
-}  // namespace
-
-namespace detail {
-
-void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
-  // A CR or a quote costs at most its term and the closing quote, "+" and opening quote around
-  // it; every other byte costs itself, and the expression may add one pair of quotes.
-  const std::size_t termCost = std::max(kQuoteTerm.size, kCarriageReturnTerm.size) + 3;
-  const std::size_t most = text.size() + termCost * CountTermCharacters(text) + 2;
-  const std::size_t start = out.size();
-  out.resize(start + most + kChunk + roomAfter);
-
-  ExpressionWriter writer(out.data() + start);
-  const char* at = text.data();
-  const char* const end = text.data() + text.size();
-  if (text.size() >= kChunk) {
-    writer.TakeChunks(at, end - kChunk + 1);
-  }
-  // The last few bytes go through a copy padded with line feeds, which add nothing to an
-  // expression, so the same chunk-wise code serves them.
-  std::array<char, 2 * kChunk> tail;
-  tail.fill(kLineFeed);
-  const auto left = static_cast<std::size_t>(end - at);
-  std::memcpy(tail.data(), at, left);
-  const char* tailAt = tail.data();
-  writer.TakeChunks(tailAt, tail.data() + left);
-
-  out.resize(static_cast<std::size_t>(writer.Finish() - out.data()));
+  out.resize(static_cast<std::size_t>(write - out.data()));
 }
 
 }  // namespace detail
