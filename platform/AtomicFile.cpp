@@ -195,9 +195,16 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
     return false;
   }
   while (flock(folder.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) {
+    if (errno == EINTR) {
+      continue;
+    }
+    // NFS emulates flock with byte-range locks, which a folder opened for reading cannot take.
+    // Going on unlocked there still replaces the file atomically; only an update of a writer
+    // running at the same moment could be lost.
+    if (errno != EBADF && errno != ENOLCK) {
       return false;
     }
+    break;
   }
   struct stat old {};
   const bool exists = fstatat(folder.get(), name.c_str(), &old, 0) == 0;

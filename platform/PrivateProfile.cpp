@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,19 +70,23 @@ std::uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
     return 0;
   }
   std::optional<std::string> content;
-  if (const auto path = ProfilePath(fileName, false)) {
-    content = ReadWholeFile(*path);
-  }
-  const ProfileDocument document(content ? std::string_view(*content) : std::string_view());
-  if (appName == nullptr) {
-    return CopyNames(document.sectionNames(), returnedString, size);
-  }
-  if (keyName == nullptr) {
-    if (const auto names = document.keyNames(appName)) {
-      return CopyNames(*names, returnedString, size);
+  try {
+    if (const auto path = ProfilePath(fileName, false)) {
+      content = ReadWholeFile(*path);
     }
-  } else if (const auto value = document.value(appName, keyName)) {
-    return CopyText(*value, returnedString, size);
+    const ProfileDocument document(content ? std::string_view(*content) : std::string_view());
+    if (appName == nullptr) {
+      return CopyNames(document.sectionNames(), returnedString, size);
+    }
+    if (keyName == nullptr) {
+      if (const auto names = document.keyNames(appName)) {
+        return CopyNames(*names, returnedString, size);
+      }
+    } else if (const auto value = document.value(appName, keyName)) {
+      return CopyText(*value, returnedString, size);
+    }
+  } catch (const std::bad_alloc&) {
+    // A file too large for memory reads as an unreadable one.
   }
   return CopyText(WithoutTrailingBlanks(defaultValue), returnedString, size);
 }
@@ -92,13 +97,15 @@ bool WritePrivateProfileStringA(const char* appName, const char* keyName, const 
       !Writable(appName, keyName, value)) {
     return false;
   }
-  const auto path = ProfilePath(fileName, true);
-  if (!path) {
+  try {
+    const auto path = ProfilePath(fileName, true);
+    return path && ReplaceFileAtomically(*path, [&](std::optional<std::string_view> old) {
+             return ProfileDocument(old.value_or("")).withValue(appName, keyName, value);
+           });
+  } catch (const std::bad_alloc&) {
+    // Nothing has been renamed yet when memory runs out, so the old file stands.
     return false;
   }
-  return ReplaceFileAtomically(*path, [&](std::optional<std::string_view> old) {
-    return ProfileDocument(old.value_or("")).withValue(appName, keyName, value);
-  });
 }
 
 }  // namespace tarvix

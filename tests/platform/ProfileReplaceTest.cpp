@@ -163,6 +163,33 @@ TEST_F(ProfileReplace, AFileThatCannotBeReadIsNotReplaced) {
   EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
 }
 
+// The sanitizers reserve more address space than any limit that would still let a test run.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  const std::string before = "[A]\r\n" + std::string(kSize, ';');
+  put(before);
+  const auto written = InChild(
+      [] {
+        // Room for reading the file once, not for making its new content as well.
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = pages * sysconf(_SC_PAGESIZE) + kSize + (kSize / 2);
+        const rlimit limit{room, room};
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+      },
+      [] {
+        char buffer[16];
+        GetPrivateProfileStringA("A", "K", "d", buffer, sizeof buffer, "VB.INI");
+        return WriteEntry() || std::string(buffer) != "d";
+      });
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(*written);
+  EXPECT_EQ(contentOf(), before);
+  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+}
+#endif
+
 TEST_F(ProfileReplace, WhatIsNoRegularFileIsLeftAlone) {
   std::filesystem::create_directory(path());
   EXPECT_FALSE(WriteEntry());
