@@ -48,8 +48,7 @@ TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
       put(*c.before);
     }
     Main();
-    EXPECT_EQ(contentOf(), c.after ? c.after : c.before) << c.name;
-    EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"}) << c.name;
+    expectFolderHolds(c.after ? c.after : c.before, c.name);
   }
 }
 
@@ -72,31 +71,13 @@ TEST_F(StartupRegistration, AFailingWriteGoesUnnoticed) {
 
 TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
   constexpr int kStarts = 64;
-  int gate[2];
-  ASSERT_EQ(pipe(gate), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < kStarts; ++i) {
-    const pid_t child = fork();
-    if (child == 0) {
-      close(gate[1]);
-      char ignored;
-      // Every child waits here until the gate closes, so that all of them start at once.
-      while (read(gate[0], &ignored, 1) > 0) {
-      }
-      Main();
-      _exit(0);
-    }
-    children.push_back(child);
-  }
-  close(gate[0]);
-  close(gate[1]);
-  for (const pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  EXPECT_EQ(contentOf(), kCreated);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+  EXPECT_EQ(RunAtOnce(kStarts,
+                      [](int) {
+                        Main();
+                        return true;
+                      }),
+            kStarts);
+  expectFolderHolds(kCreated, "");
 }
 
 // The executable itself, on a machine without display or session bus.

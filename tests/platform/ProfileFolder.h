@@ -1,11 +1,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -60,8 +63,47 @@ class ProfileFolder : public ::testing::Test {
     return found;
   }
 
+  /// Checks that the folder holds VB.INI with `content` (none: no VB.INI) and nothing else.
+  void expectFolderHolds(const std::optional<std::string>& content,
+                         const std::string& context) const {
+    EXPECT_EQ(contentOf(), content) << context;
+    EXPECT_EQ(names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
+        << context << ": stray files";
+  }
+
   std::filesystem::path folder_;
 };
+
+/// Runs `job(i)` in `count` child processes that all start at the same moment; how many of them
+/// succeeded.
+inline int RunAtOnce(int count, const std::function<bool(int)>& job) {
+  int gate[2];
+  if (pipe(gate) != 0) {
+    return 0;
+  }
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(gate[1]);
+      char ignored;
+      // Every child waits here until the gate closes.
+      while (read(gate[0], &ignored, 1) > 0) {
+      }
+      _exit(job(i) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  int succeeded = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return succeeded;
+}
 
 /// ASCII text as UTF-16LE with its byte-order mark.
 inline std::string Utf16(const std::string& ascii) {

@@ -108,9 +108,7 @@ TEST_F(ProfileReplace, AFailingStepChangesNothing) {
       detail::replaceCalls().fsync = c.failSync ? &FailingFsync : saved_.fsync;
       detail::replaceCalls().renameat = c.failRename ? &FailingRename : saved_.renameat;
       EXPECT_FALSE(WriteEntry()) << c.name;
-      EXPECT_EQ(contentOf(), before) << c.name;
-      EXPECT_EQ(names(), before ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
-          << c.name;
+      expectFolderHolds(before, c.name);
     }
   }
 }
@@ -126,41 +124,38 @@ TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
       &WriteEntry);
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  EXPECT_EQ(contentOf(), kOld);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+  expectFolderHolds(kOld, "");
 }
 
-// Tests run as root, for whom no folder is read-only; the child drops to nobody for them.
-TEST_F(ProfileReplace, AReadOnlyFolderChangesNothing) {
-  put(kOld);
-  std::filesystem::permissions(path(), std::filesystem::perms::all);
-  if (geteuid() != 0) {
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+// Tests run as root, for whom every folder and file is open; the child drops to nobody for them.
+TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
+  struct Case {
+    const char* name;
+    std::filesystem::perms fileMode;
+    bool folderOfTheUser;  // root only: the folder is nobody's, the file stays root's
+  };
+  const Case cases[] = {
+      {"read-only folder, writable file", std::filesystem::perms::all, false},
+      {"writable folder, file that cannot be read", std::filesystem::perms::owner_write, true},
+  };
+  for (const auto& c : cases) {
+    if (c.folderOfTheUser && geteuid() != 0) {
+      continue;
+    }
+    put(kOld);
+    std::filesystem::permissions(path(), c.fileMode);
+    if (geteuid() != 0) {
+      std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? kNobody : geteuid(), -1), 0);
+    const auto written = InChild(&BecomeNobody, &WriteEntry);
+    if (!written) {
+      GTEST_SKIP() << "cannot drop root privileges here";
+    }
+    EXPECT_FALSE(*written) << c.name;
+    expectFolderHolds(kOld, c.name);
   }
-  const auto written = InChild(&BecomeNobody, &WriteEntry);
-  if (!written) {
-    GTEST_SKIP() << "cannot drop root privileges here";
-  }
-  EXPECT_FALSE(*written);
-  EXPECT_EQ(contentOf(), kOld);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
-}
-
-TEST_F(ProfileReplace, AFileThatCannotBeReadIsNotReplaced) {
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "needs root to give the folder to another user";
-  }
-  put(kOld);
-  std::filesystem::permissions(path(), std::filesystem::perms::owner_write);
-  ASSERT_EQ(chown(folder_.c_str(), kNobody, kNobody), 0);
-  const auto written = InChild(&BecomeNobody, &WriteEntry);
-  if (!written) {
-    GTEST_SKIP() << "cannot drop root privileges here";
-  }
-  EXPECT_FALSE(*written);
-  EXPECT_EQ(contentOf(), kOld);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
 }
 
 // The sanitizers reserve more address space than any limit that would still let a test run.
@@ -185,8 +180,7 @@ TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
       });
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  EXPECT_EQ(contentOf(), before);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+  expectFolderHolds(before, "");
 }
 #endif
 
@@ -244,28 +238,12 @@ TEST_F(ProfileReplace, FollowsLinksAndKeepsThem) {
 // writers that run side by side get lost.
 TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
   constexpr int kWriters = 64;
-  int gate[2];
-  ASSERT_EQ(pipe(gate), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < kWriters; ++i) {
-    const pid_t child = fork();
-    if (child == 0) {
-      close(gate[1]);
-      char ignored;
-      while (read(gate[0], &ignored, 1) > 0) {
-      }
-      const std::string key = "K" + std::to_string(i);
-      _exit(WritePrivateProfileStringA("S", key.c_str(), "v", "VB.INI") ? 0 : 1);
-    }
-    children.push_back(child);
-  }
-  close(gate[0]);
-  close(gate[1]);
-  for (const pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  EXPECT_EQ(RunAtOnce(kWriters,
+                      [](int i) {
+                        const std::string key = "K" + std::to_string(i);
+                        return WritePrivateProfileStringA("S", key.c_str(), "v", "VB.INI");
+                      }),
+            kWriters);
   std::vector<char> keys(kWriters * 4 + 1);
   GetPrivateProfileStringA("S", nullptr, "", keys.data(), keys.size(), "VB.INI");
   int count = 0;
