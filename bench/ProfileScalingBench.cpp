@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <array>
@@ -70,4 +71,13 @@ BENCHMARK(ReadAndUpdate)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A start reads and updates VB.INI once, in fresh memory. Without this, the allocator would
+  // keep reusing the same pages across iterations for files up to 32 MiB but not above, and the
+  // cost per byte would seem to jump there.
+  mallopt(M_MMAP_THRESHOLD, 64 << 10);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

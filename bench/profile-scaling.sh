@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Reading and updating VB.INI from 1 KiB to 64 MiB: the cost per byte must not grow with the size.
-# Target: the cost per byte at 64 MiB at most 2 times that at 1 MiB (a cost that grew with the
-# square of the size would make it 64 times); below 1 MiB the fixed cost of a start dominates.
+# Target: the cost per byte at 64 MiB at most 1.5 times that at 1 MiB (a cost that grew with the
+# square of the size would make it 64 times); below 1 MiB the fixed cost of the syncs dominates.
 set -euo pipefail
 build=$(realpath "${1:-build}")
-target=2
+target=1.5
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$build/bench/profile_scaling_bench" --benchmark_min_time=0.5 --benchmark_out="$out" \

@@ -47,12 +47,16 @@ std::optional<std::string> ReadAt(int folder, const char* name) {
   if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(status.st_size));
-  std::array<char, 1 << 16> chunk;
+  // Read straight into the string, sized as the file is now; it may still grow while we read.
+  std::string content(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t got = read(file.get(), chunk.data(), chunk.size());
+    if (filled == content.size()) {
+      content.resize(2 * content.size());
+    }
+    const ssize_t got = read(file.get(), content.data() + filled, content.size() - filled);
     if (got == 0) {
+      content.resize(filled);
       return content;
     }
     if (got < 0) {
@@ -61,7 +65,7 @@ std::optional<std::string> ReadAt(int folder, const char* name) {
       }
       return std::nullopt;
     }
-    content.append(chunk.data(), static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
 }
 
