@@ -8,8 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
+#include <chrono>
 
 namespace tarvix {
 namespace {
@@ -119,13 +118,21 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// Unique enough with the process, a counter and the clock; O_EXCL catches the rest.
 std::string TemporaryName(const std::string& name) {
   static std::atomic<unsigned> counter{0};
-  static thread_local std::mt19937 random{std::random_device{}()};
-  std::array<char, 32> suffix;
-  std::snprintf(suffix.data(), suffix.size(), ".%d.%u.%08x", static_cast<int>(getpid()), counter++,
-                static_cast<unsigned>(random()));
-  return "." + name + suffix.data();
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return "." + name + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + "." +
+         std::to_string(ticks);
+}
+
+// The owner goes first, because changing it clears the set-id bits that the mode then sets.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+  struct stat mine {};
+  return fstat(fd, &mine) == 0 &&
+         ((mine.st_uid == old.st_uid && mine.st_gid == old.st_gid) ||
+          fchown(fd, old.st_uid, old.st_gid) == 0) &&
+         fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // Writes `content` to a new file in `folder`, with the mode and owner of `old` when there is one
@@ -142,15 +149,9 @@ std::optional<std::string> WriteTemporary(int folder, const std::string& name,
       }
       return std::nullopt;
     }
-    struct stat mine {};
-    // The owner goes first, because changing it clears the set-id bits that the mode then sets.
-    bool written =
-        WriteAll(file.get(), content) &&
-        (old == nullptr || (fstat(file.get(), &mine) == 0 &&
-                            ((mine.st_uid == old->st_uid && mine.st_gid == old->st_gid) ||
-                             fchown(file.get(), old->st_uid, old->st_gid) == 0) &&
-                            fchmod(file.get(), old->st_mode & 07777) == 0)) &&
-        detail::replaceCalls().fsync(file.get()) == 0;
+    bool written = WriteAll(file.get(), content) &&
+                   (old == nullptr || TakeOwnerAndMode(file.get(), *old)) &&
+                   detail::replaceCalls().fsync(file.get()) == 0;
     written = file.closeNow() && written;
     if (!written) {
       unlinkat(folder, temporary.c_str(), 0);
@@ -161,22 +162,12 @@ std::optional<std::string> WriteTemporary(int folder, const std::string& name,
   return std::nullopt;
 }
 
-ssize_t SystemWrite(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-int SystemFsync(int fd) {
-  return ::fsync(fd);
-}
-int SystemRenameat(int fromFolder, const char* from, int toFolder, const char* to) {
-  return ::renameat(fromFolder, from, toFolder, to);
-}
-
 }  // namespace
 
 namespace detail {
 
 ReplaceCalls& replaceCalls() {
-  static ReplaceCalls calls{&SystemWrite, &SystemFsync, &SystemRenameat};
+  static ReplaceCalls calls{&::write, &::fsync, &::renameat};
   return calls;
 }
 
@@ -192,10 +183,13 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
     return false;
   }
   const std::string name = NameOf(*target);
+  if (name.empty()) {
+    return false;
+  }
   // Locking the folder rather than the file works for a file that does not exist yet and leaves
   // no lock file behind; the file itself would not do, because each rename makes a new one.
   FileDescriptor folder(open(FolderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid() || name.empty()) {
+  if (!folder.valid()) {
     return false;
   }
   while (flock(folder.get(), LOCK_EX) != 0) {
