@@ -11,6 +11,7 @@
 #include "AutomationServer.h"
 #include "BuilderWindow.h"
 #include "ServiceRegistration.h"
+#include "StartupRegistration.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ int ServeAutomation(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Registration comes first whatever the flags, and needs no display or bus.
+  tarvix::Main();
   CLI::App cli{"Tarvix writes a Visual Basic MsgBox statement for you.", "tarvix"};
   cli.set_version_flag("--version", TARVIX_VERSION);
   bool automation = false;

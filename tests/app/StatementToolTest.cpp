@@ -29,9 +29,11 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      close(fd);
     std::vector<char*> argv{const_cast<char*>(TARVIX_STATEMENT_TOOL)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
@@ -112,17 +114,36 @@ TEST(StatementTool, PrintsTheStatementAndReportsAsTheBuilderDoes) {
        "MsgBox \"x\" , vbCritical , \"Dialog\" , \"DEMO.HLP\" , \n",
        "You need to enter a help context.\n",
        0},
-      {"style number", {"-s", "-i", "information", "-b", "retry-cancel", "-d", "3", "-M", "system"},
-       "", "4677\n", "", 0},
-      {"standard input drops one final line end", {"-"}, "Hello\n",
-       "MsgBox \"Hello\" , vbCritical , \"Dialog\"\n", "", 0},
-      {"standard input drops one final CR LF only", {"-m", "-"}, "a\r\n\r\n",
-       "MsgBox \"a\"+chr( 13) , vbCritical , \"Dialog\"\n", "", 0},
-      {"line ends of every kind", {"-"}, "a\nb\r\nc\rd",
+      {"style number",
+       {"-s", "-i", "information", "-b", "retry-cancel", "-d", "3", "-M", "system"},
+       "",
+       "4677\n",
+       "",
+       0},
+      {"standard input drops one final line end",
+       {"-"},
+       "Hello\n",
+       "MsgBox \"Hello\" , vbCritical , \"Dialog\"\n",
+       "",
+       0},
+      {"standard input drops one final CR LF only",
+       {"-m", "-"},
+       "a\r\n\r\n",
+       "MsgBox \"a\"+chr( 13) , vbCritical , \"Dialog\"\n",
+       "",
+       0},
+      {"line ends of every kind",
+       {"-"},
+       "a\nb\r\nc\rd",
        "MsgBox \"a\"+chr( 13)+\"b\"+chr( 13)+\"c\"+chr( 13)+\"d\" , vbCritical , \"Dialog\"\n",
-       "", 0},
-      {"UTF-8 passes through", {"-"}, "Grüße €\n",
-       "MsgBox \"Grüße €\" , vbCritical , \"Dialog\"\n", "", 0},
+       "",
+       0},
+      {"UTF-8 passes through",
+       {"-"},
+       "Grüße €\n",
+       "MsgBox \"Grüße €\" , vbCritical , \"Dialog\"\n",
+       "",
+       0},
       {"empty message", {""}, "", "", "You have not entered a message.\n", 1},
       {"empty standard input", {"-"}, "\n", "", "You have not entered a message.\n", 1},
   };
@@ -136,17 +157,9 @@ TEST(StatementTool, PrintsTheStatementAndReportsAsTheBuilderDoes) {
 
 TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
   const std::vector<std::string> cases[] = {
-      {"--nope"},
-      {"-i", "bogus"},
-      {"-i", "2"},
-      {"-b", "OK"},
-      {"-d", "0"},
-      {"-d", "4"},
-      {"-M", "modal"},
-      {"-c", "1\n2", "-f", "x.hlp"},
-      {"-c", "1\r"},
-      {"a", "-m", "b"},
-      {"a", "b"},
+      {"--nope"},    {"-i", "bogus"},  {"-i", "2"},     {"-b", "OK"},
+      {"-d", "0"},   {"-d", "4"},      {"-M", "modal"}, {"-c", "1\n2", "-f", "x.hlp"},
+      {"-c", "1\r"}, {"a", "-m", "b"}, {"a", "b"},
   };
   for (const auto& args : cases) {
     const ToolRun run = RunTool(args);
@@ -162,12 +175,14 @@ TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
 TEST(StatementTool, ReadsALongMessageFromStandardInput) {
   const std::string line(59, 'x');
   std::string input;
-  for (int i = 0; i < 20000; ++i) input += line + "\n";
+  for (int i = 0; i < 20000; ++i)
+    input += line + "\n";
   const ToolRun run = RunTool({"-"}, input);
   EXPECT_EQ(run.status, 0);
   // 20000 lines give 19999 line breaks once the final one is dropped.
   std::size_t terms = 0;
-  for (std::size_t at = 0; (at = run.out.find("+chr( 13)", at)) != std::string::npos; ++at) ++terms;
+  for (std::size_t at = 0; (at = run.out.find("+chr( 13)", at)) != std::string::npos; ++at)
+    ++terms;
   EXPECT_EQ(terms, 19999u);
 }
 

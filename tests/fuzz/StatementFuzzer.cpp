@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool hasContext = !settings.HelpFileText.empty();
   const std::string_view before =
       std::string_view(result.StatementText)
-          .substr(0, result.StatementText.size() - (hasContext ? settings.HelpContextText.size() : 0));
+          .substr(0,
+                  result.StatementText.size() - (hasContext ? settings.HelpContextText.size() : 0));
   Check(before.find_first_of("\r\n") == std::string_view::npos, "statement spans lines");
   Check(result.HelpContextMissing == (hasContext && settings.HelpContextText.empty()),
         "help context flag is wrong");
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(read.has_value(), "statement does not read back");
     Check(read->Message == WithoutLineFeeds(settings.MessageText), "message does not read back");
     Check(read->Title == WithoutLineFeeds(settings.TitleText), "title does not read back");
-    Check(read->HelpFile == WithoutLineFeeds(settings.HelpFileText), "help file does not read back");
+    Check(read->HelpFile == WithoutLineFeeds(settings.HelpFileText),
+          "help file does not read back");
     if (hasContext) {
       Check(read->HelpContext == settings.HelpContextText, "context does not read back");
     }

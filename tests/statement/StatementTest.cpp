@@ -21,7 +21,9 @@ struct StatementCase {
   bool helpContextMissing = false;
 };
 
-void Position(BuilderSettings& s, int position) { s.IconStyle = *IconValueAt(position); }
+void Position(BuilderSettings& s, int position) {
+  s.IconStyle = *IconValueAt(position);
+}
 
 TEST(BuildMsgBoxStatement, WritesTheStatementForEachSetting) {
   const StatementCase cases[] = {
@@ -180,8 +182,8 @@ std::string WithoutLineFeeds(std::string text) {
 // Random texts from the pieces that matter to the generator: ordinary letters, blanks, tabs,
 // quotes, every kind of line end, and multi-byte UTF-8.
 std::string RandomText(std::mt19937& random, int maxPieces) {
-  static const char* const kPieces[] = {"a", "Z", " ", "\t", "\"", "\r", "\n", "\r\n", "é", "€",
-                                        "日本", ",", "+", "chr( 34)"};
+  static const char* const kPieces[] = {"a",    "Z", " ", "\t",   "\"", "\r", "\n",
+                                        "\r\n", "é", "€", "日本", ",",  "+",  "chr( 34)"};
   std::uniform_int_distribution<int> count(0, maxPieces);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::string text;

@@ -22,7 +22,8 @@ struct ReadStatement {
   int ArgumentCount = 0;
 };
 
-/// Splits and evaluates `MsgBox message , style , title , helpfile , context`; nothing if malformed.
+/// Splits and evaluates `MsgBox message , style , title , helpfile , context`; nothing if
+/// malformed.
 std::optional<ReadStatement> ReadMsgBoxStatement(std::string_view statement);
 
 }  // namespace tarvix::testing
