@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "PrivateSession.h"
@@ -16,7 +17,7 @@ namespace tarvix {
 
 /// A private session with a test host on its own connection and `tarvix --automation` serving.
 class BusFixture : public testing::Test {
- protected:
+ public:
   static constexpr char kService[] = "TarvixTool.TVXClass";
   static constexpr char kFactoryPath[] = "/TarvixTool/TVXClass";
   static constexpr char kFactory[] = "TarvixTool.ClassFactory";
@@ -24,13 +25,18 @@ class BusFixture : public testing::Test {
   static constexpr char kEvents[] = "TarvixTool.TVXEvents";
   static constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 
-  void SetUp() override;
-  void TearDown() override;
-
   /// Calls `member` on the add-in from `connection` and waits, serving the host meanwhile.
   static QDBusMessage Call(const QDBusConnection& connection, const QString& path,
                            const char* interface, const char* member,
                            const QVariantList& arguments = {});
+
+  /// Serves events until `done` holds or `ms` pass.
+  static bool Within(int ms, const std::function<bool()>& done);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
   QDBusMessage Call(const QString& path, const char* interface, const char* member,
                     const QVariantList& arguments = {}) {
     return Call(host_, path, interface, member, arguments);
@@ -44,9 +50,6 @@ class BusFixture : public testing::Test {
 
   /// Waits until the server has ended by itself; false if it does not within `ms`.
   bool ServerEnds(int ms);
-
-  /// Serves events until `done` holds or `ms` pass.
-  static bool Within(int ms, const std::function<bool()>& done);
 
   std::unique_ptr<PrivateSession> session_;
   QDBusConnection host_{QString()};

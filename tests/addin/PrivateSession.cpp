@@ -42,7 +42,8 @@ PrivateSession::PrivateSession(const std::function<void(const QProcessEnvironmen
   environment_.insert(QStringLiteral("XDG_DATA_HOME"), DataHome());
   environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
   // Every start of tarvix registers it in VB.INI; that file must be the test's own too.
-  environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.path() + QStringLiteral("/config"));
+  environment_.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                      folder_.path() + QStringLiteral("/config"));
   environment_.remove(QStringLiteral("WINDIR"));
   environment_.insert(QStringLiteral("DISPLAY"), display_);
   environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
