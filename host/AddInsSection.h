@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvix {
+
+/// Section "Add-Ins32" of VB.INI, where add-ins are listed by programmatic identifier with "1"
+/// for connected and "0" for not. Read and written through the profile layer.
+class AddInsSection {
+ public:
+  static QStringList Keys();
+  static QString Value(const QString& key);
+  /// False when the file could not be written.
+  static bool Write(const QString& key, const QString& value);
+};
+
+}  // namespace tarvix

@@ -1,0 +1,85 @@
+#include "HostedAddIn.h"
+
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <utility>
+
+#include "ClassFactoryProxy.h"
+#include "HostApplication.h"
+#include "TVXClassProxy.h"
+
+namespace tarvix {
+
+namespace {
+
+QString FactoryPathOf(const QString& progId) {
+  return QLatin1Char('/') + QString(progId).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
+
+}  // namespace
+
+HostedAddIn::HostedAddIn(const QDBusConnection& connection, QString progId, QObject* parent)
+    : QObject(parent), connection_(connection), progId_(std::move(progId)) {}
+
+void HostedAddIn::Then(const QDBusPendingCall& call,
+                       void (HostedAddIn::*next)(QDBusPendingCallWatcher*)) {
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, next](auto* finished) {
+    (this->*next)(finished);
+    finished->deleteLater();
+  });
+}
+
+void HostedAddIn::Connect() {
+  // By its well-known name, so that the bus starts the add-in when it is not running.
+  ClassFactoryProxy factory(progId_, FactoryPathOf(progId_), connection_);
+  Then(factory.CreateInstance(), &HostedAddIn::Created);
+}
+
+void HostedAddIn::Created(QDBusPendingCallWatcher* call) {
+  const QDBusPendingReply<QDBusObjectPath> reply = *call;
+  if (reply.isError()) {
+    emit Failed(reply.error().message());
+    return;
+  }
+  server_ = reply.reply().service();
+  instance_ = reply.value().path();
+  TVXClassProxy addIn(server_, instance_, connection_);
+  Then(addIn.ConnectAddIn(QDBusObjectPath(QLatin1String(HostApplication::kPath))),
+       &HostedAddIn::ConnectAnswered);
+}
+
+void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
+  if (call->isError()) {
+    Release();
+    emit Failed(call->error().message());
+    return;
+  }
+  connected_ = true;
+  emit Connected();
+}
+
+void HostedAddIn::Disconnect() {
+  TVXClassProxy addIn(server_, instance_, connection_);
+  Then(addIn.DisconnectAddIn(0), &HostedAddIn::DisconnectAnswered);
+}
+
+void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
+  // The add-in is let go even when it failed to disconnect: the user switched it off.
+  Release();
+  connected_ = false;
+  if (call->isError()) {
+    emit Failed(call->error().message());
+  }
+  emit Disconnected();
+}
+
+void HostedAddIn::Release() {
+  ClassFactoryProxy factory(server_, FactoryPathOf(progId_), connection_);
+  factory.Release(QDBusObjectPath(instance_));
+  server_.clear();
+  instance_.clear();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class QDBusPendingCall;
+class QDBusPendingCallWatcher;
+
+namespace tarvix {
+
+/// One add-in of the host, known by its programmatic identifier, which is also its bus name.
+/// Every call to the add-in is asynchronous, so the host serves its own objects meanwhile.
+class HostedAddIn : public QObject {
+  Q_OBJECT
+
+ public:
+  HostedAddIn(const QDBusConnection& connection, QString progId, QObject* parent);
+
+  const QString& ProgId() const { return progId_; }
+  bool IsConnected() const { return connected_; }
+
+  /// Creates the add-in's object (the bus starts the add-in if need be) and connects it.
+  void Connect();
+  /// Disconnects the add-in and lets its object go.
+  void Disconnect();
+
+ signals:
+  void Connected();
+  void Disconnected();
+  /// `message` is the add-in's or the bus's sentence.
+  void Failed(const QString& message);
+
+ private:
+  void Then(const QDBusPendingCall& call, void (HostedAddIn::*next)(QDBusPendingCallWatcher*));
+  void Created(QDBusPendingCallWatcher* call);
+  void ConnectAnswered(QDBusPendingCallWatcher* call);
+  void DisconnectAnswered(QDBusPendingCallWatcher* call);
+  void Release();
+
+  QDBusConnection connection_;
+  QString progId_;
+  QString server_;    // the unique name that serves our instance
+  QString instance_;  // its object path
+  bool connected_ = false;
+};
+
+}  // namespace tarvix
