@@ -10,12 +10,10 @@ namespace tarvix {
 
 RemoteAddInMenu::RemoteAddInMenu(std::shared_ptr<const RemotePeer> peer,
                                  const QDBusObjectPath& path)
-    : peer_(std::move(peer)), proxy_(peer_->MakeProxy<VBExtAddInMenuProxy>(path)) {}
-
-RemoteAddInMenu::~RemoteAddInMenu() = default;
+    : peer_(std::move(peer)), path_(path) {}
 
 std::shared_ptr<VBMenuItems> RemoteAddInMenu::MenuItems() {
-  auto reply = proxy_->MenuItems();
+  auto reply = peer_->ProxyAt<VBExtAddInMenuProxy>(path_).MenuItems();
   RemotePeer::Await(reply);
   return RemotePeer::Refer<RemoteMenuItems>(peer_, reply.value());
 }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include <QDBusObjectPath>
 #include <memory>
 
 #include "VBAddInMenu.h"
-
-class QDBusObjectPath;
-class VBExtAddInMenuProxy;
 
 namespace tarvix {
 
@@ -15,13 +13,12 @@ class RemotePeer;
 class RemoteAddInMenu : public VBAddInMenu {
  public:
   RemoteAddInMenu(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
-  ~RemoteAddInMenu() override;
 
   std::shared_ptr<VBMenuItems> MenuItems() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;
-  std::unique_ptr<VBExtAddInMenuProxy> proxy_;
+  QDBusObjectPath path_;
 };
 
 }  // namespace tarvix

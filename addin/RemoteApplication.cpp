@@ -10,12 +10,10 @@ namespace tarvix {
 
 RemoteApplication::RemoteApplication(std::shared_ptr<const RemotePeer> peer,
                                      const QDBusObjectPath& path)
-    : peer_(std::move(peer)), proxy_(peer_->MakeProxy<VBExtApplicationProxy>(path)) {}
-
-RemoteApplication::~RemoteApplication() = default;
+    : peer_(std::move(peer)), path_(path) {}
 
 std::shared_ptr<VBAddInMenu> RemoteApplication::AddInMenu() {
-  auto reply = proxy_->AddInMenu();
+  auto reply = peer_->ProxyAt<VBExtApplicationProxy>(path_).AddInMenu();
   RemotePeer::Await(reply);
   return RemotePeer::Refer<RemoteAddInMenu>(peer_, reply.value());
 }

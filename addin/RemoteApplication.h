@@ -1,11 +1,9 @@
 #pragma once
 
+#include <QDBusObjectPath>
 #include <memory>
 
 #include "VBApplication.h"
-
-class QDBusObjectPath;
-class VBExtApplicationProxy;
 
 namespace tarvix {
 
@@ -15,13 +13,12 @@ class RemotePeer;
 class RemoteApplication : public VBApplication {
  public:
   RemoteApplication(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
-  ~RemoteApplication() override;
 
   std::shared_ptr<VBAddInMenu> AddInMenu() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;
-  std::unique_ptr<VBExtApplicationProxy> proxy_;
+  QDBusObjectPath path_;
 };
 
 }  // namespace tarvix

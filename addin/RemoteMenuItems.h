@@ -1,11 +1,9 @@
 #pragma once
 
+#include <QDBusObjectPath>
 #include <memory>
 
 #include "VBMenuItems.h"
-
-class QDBusObjectPath;
-class VBExtMenuItemsProxy;
 
 namespace tarvix {
 
@@ -15,14 +13,13 @@ class RemotePeer;
 class RemoteMenuItems : public VBMenuItems {
  public:
   RemoteMenuItems(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
-  ~RemoteMenuItems() override;
 
   std::shared_ptr<VBMenuLine> Add(const std::string& caption) override;
   void Remove(const std::shared_ptr<VBMenuLine>& item) override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;
-  std::unique_ptr<VBExtMenuItemsProxy> proxy_;
+  QDBusObjectPath path_;
 };
 
 }  // namespace tarvix

@@ -8,9 +8,7 @@
 namespace tarvix {
 
 RemoteMenuLine::RemoteMenuLine(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path)
-    : peer_(std::move(peer)), path_(path), proxy_(peer_->MakeProxy<VBExtMenuLineProxy>(path)) {}
-
-RemoteMenuLine::~RemoteMenuLine() = default;
+    : peer_(std::move(peer)), path_(path) {}
 
 QDBusObjectPath RemoteMenuLine::PathOf(const std::shared_ptr<VBMenuLine>& line) {
   // Every menu line that the add-in holds came from a host over D-Bus.
@@ -19,13 +17,14 @@ QDBusObjectPath RemoteMenuLine::PathOf(const std::shared_ptr<VBMenuLine>& line) 
 }
 
 std::int32_t RemoteMenuLine::ConnectEvents(const std::shared_ptr<TVXEvents>& handler) {
-  auto reply = proxy_->ConnectEvents(peer_->ExportHandler(handler));
+  auto reply =
+      peer_->ProxyAt<VBExtMenuLineProxy>(path_).ConnectEvents(peer_->ExportHandler(handler));
   RemotePeer::Await(reply);
   return reply.value();
 }
 
 void RemoteMenuLine::DisconnectEvents(std::int32_t connectionId) {
-  auto reply = proxy_->DisconnectEvents(connectionId);
+  auto reply = peer_->ProxyAt<VBExtMenuLineProxy>(path_).DisconnectEvents(connectionId);
   RemotePeer::Await(reply);
 }
 

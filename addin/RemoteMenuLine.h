@@ -5,8 +5,6 @@
 
 #include "VBMenuLine.h"
 
-class VBExtMenuLineProxy;
-
 namespace tarvix {
 
 class RemotePeer;
@@ -15,7 +13,6 @@ class RemotePeer;
 class RemoteMenuLine : public VBMenuLine {
  public:
   RemoteMenuLine(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
-  ~RemoteMenuLine() override;
 
   /// The object path by which the host knows `line`; "/" for an empty reference.
   static QDBusObjectPath PathOf(const std::shared_ptr<VBMenuLine>& line);
@@ -26,7 +23,6 @@ class RemoteMenuLine : public VBMenuLine {
  private:
   std::shared_ptr<const RemotePeer> peer_;
   QDBusObjectPath path_;
-  std::unique_ptr<VBExtMenuLineProxy> proxy_;
 };
 
 }  // namespace tarvix

@@ -5,11 +5,19 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <algorithm>
 #include <utility>
 
 #include "AutomationError.h"
 
 namespace tarvix {
+
+namespace {
+
+// The application object, the menu, its collection and the newest items, with room to spare.
+constexpr std::size_t kKeptProxies = 8;
+
+}  // namespace
 
 RemotePeer::RemotePeer(const QDBusConnection& connection, QString name,
                        HandlerExporter exportHandler)
@@ -27,6 +35,25 @@ bool RemotePeer::AdmitsCaller(const QDBusContext& context) const {
                          QStringLiteral("Only the connection that created this add-in object may "
                                         "use it."));
   return false;
+}
+
+QDBusAbstractInterface* RemotePeer::Cached(const QString& key) const {
+  const auto found = std::find_if(proxies_.begin(), proxies_.end(),
+                                  [&](const auto& entry) { return entry.first == key; });
+  if (found == proxies_.end()) {
+    return nullptr;
+  }
+  std::rotate(proxies_.begin(), found, found + 1);
+  return proxies_.front().second.get();
+}
+
+QDBusAbstractInterface& RemotePeer::Keep(const QString& key,
+                                         std::unique_ptr<QDBusAbstractInterface> proxy) const {
+  if (proxies_.size() == kKeptProxies) {
+    proxies_.pop_back();
+  }
+  proxies_.emplace(proxies_.begin(), key, std::move(proxy));
+  return *proxies_.front().second;
 }
 
 bool RemotePeer::IsEmptyReference(const QDBusObjectPath& path) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QDBusContext;
 class QDBusPendingCall;
@@ -43,21 +46,33 @@ class RemotePeer {
     return IsEmptyReference(path) ? nullptr : std::make_shared<Remote>(peer, path);
   }
 
-  /// A generated proxy for the peer's object at `path`, with the add-in's call timeout.
+  /// A generated proxy for the peer's object at `path`, with the add-in's call timeout. Valid
+  /// until the next call of ProxyAt.
   template <class Proxy>
-  std::unique_ptr<Proxy> MakeProxy(const QDBusObjectPath& path) const {
+  Proxy& ProxyAt(const QDBusObjectPath& path) const {
+    const QString key = QLatin1String(Proxy::staticInterfaceName()) + path.path();
+    if (QDBusAbstractInterface* cached = Cached(key)) {
+      return static_cast<Proxy&>(*cached);
+    }
     auto proxy = std::make_unique<Proxy>(name_, path.path(), connection_);
     proxy->setTimeout(kCallTimeoutMs);
-    return proxy;
+    return static_cast<Proxy&>(Keep(key, std::move(proxy)));
   }
 
   /// Waits for the host's answer; a failure throws AutomationError with the host's own error.
   static void Await(QDBusPendingCall& call);
 
  private:
+  QDBusAbstractInterface* Cached(const QString& key) const;
+  QDBusAbstractInterface& Keep(const QString& key,
+                               std::unique_ptr<QDBusAbstractInterface> proxy) const;
+
   QDBusConnection connection_;
   QString name_;
   HandlerExporter exportHandler_;
+  // Qt makes every proxy watch its peer's name, which costs two trips to the bus; so proxies are
+  // kept, most recently used first, for the objects that each ConnectAddIn asks for again.
+  mutable std::vector<std::pair<QString, std::unique_ptr<QDBusAbstractInterface>>> proxies_;
 };
 
 }  // namespace tarvix
