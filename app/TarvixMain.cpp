@@ -1,8 +1,22 @@
 #include <CLI/CLI.hpp>
+#include <QApplication>
+#include <QIcon>
+
+#include "Forms.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Tarvix writes a Visual Basic MsgBox statement for you.", "tarvix"};
   cli.set_version_flag("--version", TARVIX_VERSION);
+  bool builder = false;
+  cli.add_flag("--builder", builder, "Open the builder dialog");
   CLI11_PARSE(cli, argc, argv);
-  return 0;
+  if (!builder) {
+    return 0;
+  }
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
+  // The process ends when its last window has closed and nothing holds it, such as a copied
+  // statement that no clipboard manager has taken over yet.
+  tarvix::Forms::ShowBuilder();
+  return QApplication::exec();
 }

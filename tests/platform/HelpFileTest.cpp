@@ -1,0 +1,64 @@
+#include "HelpFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ApplicationInfo.h"
+
+namespace tarvix {
+namespace {
+
+TEST(HelpFileTest, ReadsTopicsByNumberAndTheContents) {
+  HelpFile file;
+  ASSERT_EQ(file.Parse(R"(<section id="contents"><p>All</p></section>
+      <section id="100" class="x"><p>Icon</p></section>)"),
+            HelpFile::Outcome::Loaded);
+  EXPECT_EQ(file.Contents(), "<p>All</p>");
+  EXPECT_EQ(file.Topic(100), "<p>Icon</p>");
+  EXPECT_EQ(file.TopicOfLink("#100"), "<p>Icon</p>");
+  EXPECT_EQ(file.Topic(200), QString());
+}
+
+TEST(HelpFileTest, ReportsAMissingFileAndAFileWithoutContents) {
+  QTemporaryDir folder;
+  HelpFile file;
+  EXPECT_EQ(file.Load(folder.filePath("missing.hlp")), HelpFile::Outcome::Unreadable);
+  EXPECT_EQ(file.Parse("<p>not ours</p>"), HelpFile::Outcome::NoContents);
+}
+
+TEST(HelpFileTest, TheShippedFileHasEveryTopicTheBuilderUses) {
+  HelpFile file;
+  ASSERT_EQ(file.Load(TARVIX_HELP_FILE), HelpFile::Outcome::Loaded);
+  EXPECT_FALSE(file.Contents().isEmpty());
+  for (int topic : {100, 200, 300, 400, 500, 600, 700, 800, 999, 1010, 1020}) {
+    EXPECT_FALSE(file.Topic(topic).isEmpty()) << topic;
+  }
+}
+
+struct FolderCase {
+  const char* Folder;
+  const char* Path;
+};
+
+class FileInFolderTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FileInFolderTest, PutsExactlyOneSeparator) {
+  EXPECT_EQ(ApplicationInfo::FileInFolder(GetParam().Folder, "tarvixtl.hlp").toStdString(),
+            GetParam().Path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FileInFolderTest,
+                         testing::Values(FolderCase{"/", "/tarvixtl.hlp"},
+                                         FolderCase{"/usr/lib/tarvix",
+                                                    "/usr/lib/tarvix/tarvixtl.hlp"}));
+
+TEST(ApplicationInfoTest, VersionIsTheProjects) {
+  const VersionNumbers version = ApplicationInfo::Version();
+  EXPECT_EQ(version.Major, 1);
+  EXPECT_EQ(version.Minor, 1);
+  EXPECT_EQ(version.Revision, 0);
+}
+
+}  // namespace
+}  // namespace tarvix
