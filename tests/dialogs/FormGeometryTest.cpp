@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
@@ -12,6 +14,10 @@ namespace {
 struct RectCase {
   int Left, Top, Width, Height;
   QRect Pixels;
+
+  friend void PrintTo(const RectCase& c, std::ostream* os) {
+    *os << c.Left << "," << c.Top << " " << c.Width << "x" << c.Height;
+  }
 };
 
 class TwipsRectTest : public testing::TestWithParam<RectCase> {};
@@ -38,6 +44,11 @@ struct CentreCase {
   QSizeF Screen;
   QSizeF Window;
   QPointF Position;
+
+  friend void PrintTo(const CentreCase& c, std::ostream* os) {
+    *os << c.Window.width() << "x" << c.Window.height() << " on " << c.Screen.width() << "x"
+        << c.Screen.height();
+  }
 };
 
 class CentredPositionTest : public testing::TestWithParam<CentreCase> {};

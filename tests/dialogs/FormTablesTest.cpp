@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -96,6 +98,8 @@ struct FormCase {
   const std::vector<Row>* Rows;
   int ClientWidth;
   int ClientHeight;
+
+  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class FormTableTest : public FormsFixture, public testing::WithParamInterface<FormCase> {

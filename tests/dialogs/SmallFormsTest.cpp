@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -15,6 +17,8 @@ struct SmallForm {
   const char* Name;
   std::function<void()> Show;
   std::function<QWidget*()> Form;
+
+  friend void PrintTo(const SmallForm& c, std::ostream* os) { *os << c.Name; }
 };
 
 class SmallFormTest : public FormsFixture, public testing::WithParamInterface<SmallForm> {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -104,6 +106,8 @@ TEST_F(BuilderTest, TrackClickMovesOnePosition) {
 struct StyleCase {
   int Position, Buttons, DefaultButton, Modality;
   int Style;
+
+  friend void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.Style; }
 };
 
 class TestButtonStyle : public BuilderTest, public testing::WithParamInterface<StyleCase> {};
@@ -211,6 +215,8 @@ TEST_F(BuilderTest, AboutOpensModeless) {
 struct TopicCase {
   const char* Control;
   int Topic;
+
+  friend void PrintTo(const TopicCase& c, std::ostream* os) { *os << c.Control; }
 };
 
 class WhatsThisTopic : public BuilderTest, public testing::WithParamInterface<TopicCase> {};

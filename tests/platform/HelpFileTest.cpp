@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTemporaryDir>
 
 #include "ApplicationInfo.h"
@@ -39,6 +41,8 @@ TEST(HelpFileTest, TheShippedFileHasEveryTopicTheBuilderUses) {
 struct FolderCase {
   const char* Folder;
   const char* Path;
+
+  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.Folder; }
 };
 
 class FileInFolderTest : public testing::TestWithParam<FolderCase> {};

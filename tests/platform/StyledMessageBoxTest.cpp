@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -18,6 +20,8 @@ struct BoxCase {
   /// The button Esc presses, or 0 when Esc does nothing.
   int EscButton;
   QMessageBox::Icon Icon;
+
+  friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << "style " << c.Style; }
 };
 
 class StyledMessageBoxTest : public testing::TestWithParam<BoxCase> {

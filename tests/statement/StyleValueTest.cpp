@@ -83,8 +83,8 @@ TEST(ComputeStyleValue, ReportsPartialSumsOutsideSixteenBits) {
 
 TEST(NumberWithSignPlace, PutsABlankOrAMinusFirst) {
   const std::pair<std::int16_t, const char*> cases[] = {
-      {0, " 0"}, {1, " 1"}, {13, " 13"}, {34, " 34"}, {-5, "-5"},
-      {32767, " 32767"}, {-32768, "-32768"},
+      {0, " 0"},  {1, " 1"},         {13, " 13"},        {34, " 34"},
+      {-5, "-5"}, {32767, " 32767"}, {-32768, "-32768"},
   };
   for (const auto& [number, text] : cases) {
     EXPECT_EQ(NumberWithSignPlace(number), text) << number;
@@ -111,11 +111,16 @@ TEST(StyleTables, GroupsOccupyDisjointBits) {
     return value;
   };
   int icons = 0, buttons = 0, defaults = 0, modalities = 0;
-  for (const auto& row : IconOptions()) icons |= row.Value;
-  for (const auto& row : ButtonSetOptions()) buttons |= row.ItemNumber;
-  for (const auto& row : DefaultButtonOptions()) defaults |= row.ItemNumber;
-  for (const auto& row : ModalityOptions()) modalities |= row.ItemNumber;
-  for (int group : {icons, buttons, defaults, modalities}) seen |= claim(group);
+  for (const auto& row : IconOptions())
+    icons |= row.Value;
+  for (const auto& row : ButtonSetOptions())
+    buttons |= row.ItemNumber;
+  for (const auto& row : DefaultButtonOptions())
+    defaults |= row.ItemNumber;
+  for (const auto& row : ModalityOptions())
+    modalities |= row.ItemNumber;
+  for (int group : {icons, buttons, defaults, modalities})
+    seen |= claim(group);
 }
 
 }  // namespace
