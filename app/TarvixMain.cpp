@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 #include "Forms.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   if (!builder) {
     return 0;
+  }
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fputs("tarvix: there is no display to open the builder on.\n", stderr);
+    return 1;
   }
   QApplication app(argc, argv);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));

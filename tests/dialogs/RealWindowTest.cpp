@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include "AboutForm.h"
 #include "ClipboardKeeper.h"
 #include "CopyForm.h"
+#include "FormGeometry.h"
 #include "Forms.h"
 #include "TarvixForm.h"
 #include "X11Desktop.h"
@@ -29,6 +31,8 @@ const XvfbDisplay display;
 
 // Waits are for the X server, never measurements.
 constexpr int kXServerWaitMs = 5000;
+// How long a process that wrongly ends would take at most to do so.
+constexpr int kQuietPeriodMs = 1000;
 
 struct WindowCase {
   const char* Name;
@@ -118,6 +122,73 @@ TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClip
   EXPECT_FALSE(ClipboardKeeper::Instance().HoldsProcess());
   other.kill();
   other.waitForFinished(kXServerWaitMs);
+}
+
+// Drives the real executable with the X tools, as a user would with the mouse.
+class BuilderProcessTest : public testing::Test {
+ protected:
+  static QString Tool(const QString& program, const QStringList& arguments,
+                      const QByteArray& input = {}) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished(kXServerWaitMs);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+
+  static void WaitForWindow(const char* title) {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
+    EXPECT_TRUE(search.waitForFinished(kXServerWaitMs)) << title;
+  }
+
+  // Clicks a control of a centred form, given both in twips as the forms define them.
+  static void Click(QSize formTwips, QRect controlTwips) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize form = TwipsSize(formTwips.width(), formTwips.height());
+    const QPointF origin =
+        CentredPositionTwips(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
+                             QSizeF(PixelsToTwips(form.width()), PixelsToTwips(form.height())));
+    const QRect control =
+        TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
+    const QPoint target =
+        QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
+    Tool("xdotool",
+         {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+  }
+};
+
+TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
+  // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
+  QTemporaryFile suppressions;
+  ASSERT_TRUE(suppressions.open());
+  suppressions.write("leak:libdbus-1.so\n");
+  suppressions.flush();
+  QProcess builder;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions.fileName());
+  builder.setProcessEnvironment(environment);
+  builder.start(TARVIX_EXECUTABLE, {"--builder"});
+  ASSERT_TRUE(builder.waitForStarted(kXServerWaitMs));
+  WaitForWindow("^Tarvix$");
+  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  WaitForWindow("^Copy$");
+  EXPECT_EQ(Tool("xclip", {"-selection", "clipboard", "-o"}),
+            R"(MsgBox "Your Dialog Message here." , vbCritical , "Dialog")");
+  Click({2565, 1410}, {840, 900, 975, 435});     // the confirmation's OK
+  Click({6765, 4290}, {2820, 3780, 1035, 375});  // CloseButton
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] {
+        return Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty();
+      },
+      kXServerWaitMs));
+  // Ending here would lose the statement: nothing else holds it.
+  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
+  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
+  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 // Qt's xcb platform asks the session bus about accessibility, and libdbus keeps that buffer for
 // the life of the process. Only windows on a real display bring libdbus in.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
 
 namespace tarvix {
 
