@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -58,8 +59,11 @@ void HelpViewer::ShowTopicPopup(const QString& helpFile, int topic, const QPoint
     ReportUnusable(helpFile, outcome);
     return;
   }
-  QString text = file.Topic(topic);
-  if (text.isEmpty()) {
+  // A pop-up cannot follow links, so paragraphs that are only a link are left out.
+  static const QRegularExpression linkOnly(
+      QStringLiteral(R"re(<p>\s*<a\s[^>]*>[^<]*</a>\s*</p>)re"));
+  QString text = file.Topic(topic).remove(linkOnly);
+  if (text.trimmed().isEmpty()) {
     text = QStringLiteral("<p>No help is available for this item.</p>");
   }
   QWhatsThis::showText(globalPosition, text);
