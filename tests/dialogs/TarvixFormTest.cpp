@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
+#include <QWhatsThis>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
@@ -241,6 +243,14 @@ INSTANTIATE_TEST_SUITE_P(Controls, WhatsThisTopic,
                                          TopicCase{"CloseButton", 999},
                                          TopicCase{"CopyButton", 1010},
                                          TopicCase{"TestButton", 1020}));
+
+TEST_F(BuilderTest, ShiftF1EntersWhatsThisMode) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QTest::keyClick(Child<QWidget>(form_, "DialogTitle"), Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QWhatsThis::leaveWhatsThisMode();
+}
 
 TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   for (const char* button : {"CopyButton", "TestButton", "CloseButton"}) {

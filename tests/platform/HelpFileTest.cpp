@@ -4,9 +4,14 @@
 
 #include <ostream>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ApplicationInfo.h"
+#include "HelpViewer.h"
 
 namespace tarvix {
 namespace {
@@ -36,6 +41,31 @@ TEST(HelpFileTest, TheShippedFileHasEveryTopicTheBuilderUses) {
   for (int topic : {100, 200, 300, 400, 500, 600, 700, 800, 999, 1010, 1020}) {
     EXPECT_FALSE(file.Topic(topic).isEmpty()) << topic;
   }
+}
+
+TEST(HelpViewerTest, AMissingFileIsReportedInAMessageBoxAndNoViewerOpens) {
+  QTemporaryDir folder;
+  const QString missing = folder.filePath("tarvixtl.hlp");
+  QString reported;
+  // The report is modal, so it is read and answered from inside its own event loop.
+  QTimer::singleShot(0, qApp, [&reported] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      reported = box->text();
+      box->buttons().front()->click();
+    }
+  });
+  HelpViewer::ShowContents(missing);
+  EXPECT_EQ(reported, QString("The help file %1 cannot be opened.").arg(missing));
+  EXPECT_EQ(HelpViewer::Open(), nullptr);
+}
+
+TEST(HelpViewerTest, OpensModelessOnTheContents) {
+  HelpViewer::ShowContents(TARVIX_HELP_FILE);
+  HelpViewer* viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
+  viewer->close();
 }
 
 struct FolderCase {
