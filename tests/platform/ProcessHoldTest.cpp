@@ -87,6 +87,24 @@ TEST_F(LifetimeTest, AnOpenWindowKeepsTheProcessAfterTheLastHoldGoes) {
   EXPECT_EQ(Run(), (std::vector<std::string>{"show", "release", "still running", "close"}));
 }
 
+// The add-in's start: automation objects arrive before any window, and the last one to go
+// ends the process.
+TEST_F(LifetimeTest, WithoutAnyWindowTheLastHoldEndsTheProcess) {
+  std::vector<std::unique_ptr<ProcessHold>> holds;
+  Step("hold twice", [&] {
+    holds.push_back(std::make_unique<ProcessHold>());
+    holds.push_back(std::make_unique<ProcessHold>());
+  });
+  Step("release one", [&] { holds.pop_back(); });
+  Step(
+      "still running", [] { EXPECT_EQ(ProcessHold::Count(), 1); }, kSettle);
+  Step("release the other", [&] { holds.pop_back(); });
+  Step(
+      "after release", [] {}, kSettle);
+  EXPECT_EQ(Run(), (std::vector<std::string>{"hold twice", "release one", "still running",
+                                             "release the other"}));
+}
+
 TEST_F(LifetimeTest, WithoutAHoldTheLastWindowEndsTheProcess) {
   auto window = std::make_unique<QWidget>();
   Step("show", [&] { window->show(); });
