@@ -4,9 +4,12 @@
 
 #include <ostream>
 
+#include <QGuiApplication>
 #include <QPointF>
 #include <QRect>
+#include <QScreen>
 #include <QSizeF>
+#include <QWidget>
 
 namespace tarvix {
 namespace {
@@ -62,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CentredPositionTest,
                          testing::Values(CentreCase{{15360, 11520}, {6765, 4290}, {4297.5, 3615}},
                                          CentreCase{{9600, 7200}, {9600, 7200}, {0, 0}},
                                          CentreCase{{9600, 7200}, {12000, 9015}, {-1200, -907.5}}));
+
+TEST(CentreOnPrimaryScreenTest, AWindowLargerThanTheScreenGetsANegativePosition) {
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  QWidget window;
+  window.resize(screen.width() + 300, screen.height() + 200);
+  CentreOnPrimaryScreen(&window);
+  const QRect frame = window.frameGeometry();
+  EXPECT_LT(frame.x(), 0);
+  EXPECT_LT(frame.y(), 0);
+  EXPECT_NEAR(frame.x(), (screen.width() - frame.width()) / 2.0, 0.5);
+  EXPECT_NEAR(frame.y(), (screen.height() - frame.height()) / 2.0, 0.5);
+}
 
 }  // namespace
 }  // namespace tarvix
