@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "Forms.h"
+#include "StartupRegistration.h"
 
 int main(int argc, char** argv) {
+  // Registration comes first whatever the flags, and needs no display or bus.
+  tarvix::Main();
   CLI::App cli{"Tarvix writes a Visual Basic MsgBox statement for you.", "tarvix"};
   cli.set_version_flag("--version", TARVIX_VERSION);
   bool builder = false;

@@ -46,10 +46,18 @@ std::optional<std::string_view> ConstantNameIn(std::span<const Row> rows, Value 
 
 }  // namespace
 
-std::span<const IconOption> IconOptions() { return kIcons; }
-std::span<const StyleOption> ButtonSetOptions() { return kButtonSets; }
-std::span<const StyleOption> DefaultButtonOptions() { return kDefaultButtons; }
-std::span<const StyleOption> ModalityOptions() { return kModalities; }
+std::span<const IconOption> IconOptions() {
+  return kIcons;
+}
+std::span<const StyleOption> ButtonSetOptions() {
+  return kButtonSets;
+}
+std::span<const StyleOption> DefaultButtonOptions() {
+  return kDefaultButtons;
+}
+std::span<const StyleOption> ModalityOptions() {
+  return kModalities;
+}
 
 std::optional<std::int16_t> IconValueAt(int position) {
   auto row = std::ranges::find(kIcons, position, &IconOption::Position);

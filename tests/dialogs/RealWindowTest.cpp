@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -165,9 +166,12 @@ TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedSt
   ASSERT_TRUE(suppressions.open());
   suppressions.write("leak:libdbus-1.so\n");
   suppressions.flush();
+  // Every start registers the add-in in VB.INI; keep that out of the user's own.
+  QTemporaryDir windowsDirectory;
   QProcess builder;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions.fileName());
+  environment.insert("WINDIR", windowsDirectory.path());
   builder.setProcessEnvironment(environment);
   builder.start(TARVIX_EXECUTABLE, {"--builder"});
   ASSERT_TRUE(builder.waitForStarted(kXServerWaitMs));

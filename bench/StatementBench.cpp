@@ -1,0 +1,113 @@
+// Statement building against memcpy of the same message, measured in one run so that the ratios
+// hold on a noisy machine. Targets: at 1 MiB at least 1/8 of memcpy's speed, and the 1 MiB time
+// at most 300 times the 4 KiB time (linear cost).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuilderSettings.h"
+#include "Statement.h"
+
+namespace {
+
+constexpr std::size_t kSizes[] = {64, 4 * 1024, 1024 * 1024};
+constexpr double kMinSpeedShare = 1.0 / 8.0;
+constexpr double kMaxLinearRatio = 300.0;
+
+// Ordinary prose with a line break every 60 characters and a double quote every 200.
+std::string Message(std::size_t size) {
+  static const std::string kWords = "the quick brown fox jumps over the lazy dog and keeps going ";
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    if (i % 200 == 199) {
+      text += '"';
+    } else if (i % 60 == 59) {
+      text += "\r\n";
+    } else {
+      text += kWords[i % kWords.size()];
+    }
+  }
+  text.resize(size);
+  return text;
+}
+
+void BuildStatement(benchmark::State& state, std::size_t size) {
+  tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
+  settings.MessageText = Message(size);
+  for (auto _ : state) {
+    auto result = tarvix::BuildMsgBoxStatement(settings);
+    benchmark::DoNotOptimize(result.StatementText.data());
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
+void CopyMessage(benchmark::State& state, std::size_t size) {
+  const std::string message = Message(size);
+  std::vector<char> target(size);
+  for (auto _ : state) {
+    std::memcpy(target.data(), message.data(), size);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
+// Keeps each benchmark's fastest repetition, since a busy machine only ever adds time, so that
+// the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.aggregate_name == "min") {
+        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+double Fastest(const std::vector<double>& times) { return *std::ranges::min_element(times); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (std::size_t size : kSizes) {
+    benchmark::RegisterBenchmark(("build/" + std::to_string(size)).c_str(), BuildStatement, size)
+        ->ComputeStatistics("min", Fastest);
+    benchmark::RegisterBenchmark(("memcpy/" + std::to_string(size)).c_str(), CopyMessage, size)
+        ->ComputeStatistics("min", Fastest);
+  }
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+  // Flags given on the command line come later and win.
+  args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  const auto& t = reporter.seconds;
+  for (const char* name : {"build/4096", "build/1048576", "memcpy/1048576"}) {
+    if (!t.contains(name)) {
+      std::printf("\nThe ratios need %s; run without a filter.\n", name);
+      return 0;
+    }
+  }
+  const double share = t.at("memcpy/1048576") / t.at("build/1048576");
+  const double linear = t.at("build/1048576") / t.at("build/4096");
+  const bool ok = share >= kMinSpeedShare && linear <= kMaxLinearRatio;
+  std::printf("\n1 MiB speed as a share of memcpy: %.3f (target >= %.3f)\n", share, kMinSpeedShare);
+  std::printf("1 MiB time / 4 KiB time: %.1f (target <= %.0f)\n", linear, kMaxLinearRatio);
+  std::printf("%s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,350 @@
+#include "ProfileDocument.h"
+
+#include <unordered_set>
+
+#include "Windows1252.h"
+
+namespace tarvix {
+namespace {
+
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr std::string_view kLineBreak = "\r\n";
+
+// Code units of a file in the ANSI code page: one byte each.
+struct AnsiUnits {
+  std::string_view bytes;
+
+  std::size_t size() const { return bytes.size(); }
+  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
+  char32_t character(std::size_t i) const {
+    return Windows1252Character(static_cast<unsigned char>(bytes[i]));
+  }
+  std::size_t offset(std::size_t i) const { return i; }
+  std::string encode(std::string_view ansi) const { return std::string(ansi); }
+  std::string decode(std::size_t from, std::size_t to) const {
+    return std::string(bytes.substr(from, to - from));
+  }
+};
+
+// Code units of a UTF-16LE file after its byte-order mark. An odd last byte is no unit; it stays
+// where it is, behind every unit.
+struct Utf16Units {
+  std::string_view bytes;
+
+  std::size_t size() const { return (bytes.size() - kUtf16Mark.size()) / 2; }
+  char32_t operator[](std::size_t i) const {
+    const std::size_t at = offset(i);
+    return static_cast<unsigned char>(bytes[at]) |
+           (static_cast<char32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+  }
+  char32_t character(std::size_t i) const { return (*this)[i]; }
+  std::size_t offset(std::size_t i) const { return kUtf16Mark.size() + 2 * i; }
+  std::string encode(std::string_view ansi) const {
+    std::string out;
+    out.reserve(2 * ansi.size());
+    for (const char c : ansi) {
+      const char32_t unit = Windows1252Character(static_cast<unsigned char>(c));
+      out += static_cast<char>(unit & 0xFF);
+      out += static_cast<char>(unit >> 8);
+    }
+    return out;
+  }
+  // Characters the code page lacks become '?', one for a surrogate pair.
+  std::string decode(std::size_t from, std::size_t to) const {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) {
+      const char32_t unit = (*this)[i];
+      if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < to && (*this)[i + 1] >= 0xDC00 &&
+          (*this)[i + 1] < 0xE000) {
+        ++i;
+      }
+      out += static_cast<char>(Windows1252Code(unit).value_or('?'));
+    }
+    return out;
+  }
+};
+
+bool IsBlank(char32_t c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char32_t c) {
+  return c == '\r' || c == '\n';
+}
+
+// Upper and lower case of the letters in Windows-1252, which is all the case that names in the
+// ANSI code page can carry.
+char32_t Folded(char32_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+    return c + 0x20;
+  }
+  switch (c) {
+    case 0x0152:
+    case 0x0160:
+    case 0x017D:
+      return c + 1;
+    case 0x0178:
+      return 0xFF;
+    default:
+      return c;
+  }
+}
+
+// A name to tell the same name in another case apart from a new one.
+std::u32string FoldedName(std::string_view ansi) {
+  std::u32string out;
+  for (const char c : ansi) {
+    out += Folded(Windows1252Character(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+enum class LineKind { Other, Header, Key };
+
+// One line, in code units: its text runs from `begin` to `contentEnd`, its line end to `end`.
+// A header's name, or a key's name and value, without the blanks around them.
+struct Line {
+  std::size_t begin = 0, contentEnd = 0, end = 0;
+  LineKind kind = LineKind::Other;
+  std::size_t nameBegin = 0, nameEnd = 0, valueBegin = 0, valueEnd = 0;
+};
+
+template <class Units>
+void Trim(const Units& units, std::size_t& begin, std::size_t& end) {
+  while (begin < end && IsBlank(units[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(units[end - 1])) {
+    --end;
+  }
+}
+
+template <class Units>
+std::size_t Find(const Units& units, char32_t wanted, std::size_t from, std::size_t to) {
+  while (from < to && units[from] != wanted) {
+    ++from;
+  }
+  return from;
+}
+
+template <class Units>
+void Classify(const Units& units, Line& line) {
+  std::size_t first = line.begin;
+  std::size_t last = line.contentEnd;
+  Trim(units, first, last);
+  if (first == last || units[first] == ';') {
+    return;
+  }
+  if (units[first] == '[') {
+    line.kind = LineKind::Header;
+    line.nameBegin = first + 1;
+    line.nameEnd = Find(units, ']', line.nameBegin, line.contentEnd);
+    Trim(units, line.nameBegin, line.nameEnd);
+    return;
+  }
+  const std::size_t equals = Find(units, '=', first, line.contentEnd);
+  if (equals == line.contentEnd) {
+    return;
+  }
+  line.kind = LineKind::Key;
+  line.nameBegin = first;
+  line.nameEnd = equals;
+  Trim(units, line.nameBegin, line.nameEnd);
+  line.valueBegin = equals + 1;
+  line.valueEnd = line.contentEnd;
+  Trim(units, line.valueBegin, line.valueEnd);
+}
+
+// Calls `visit` with each line until it returns false. CR LF, LF and CR all end a line.
+template <class Units, class Visit>
+void ForEachLine(const Units& units, Visit visit) {
+  const std::size_t size = units.size();
+  for (std::size_t at = 0; at < size;) {
+    Line line;
+    line.begin = at;
+    while (at < size && !IsLineEnd(units[at])) {
+      ++at;
+    }
+    line.contentEnd = at;
+    if (at < size && units[at++] == '\r' && at < size && units[at] == '\n') {
+      ++at;
+    }
+    line.end = at;
+    Classify(units, line);
+    if (!visit(line)) {
+      return;
+    }
+  }
+}
+
+template <class Units>
+bool SameName(const Units& units, const Line& line, std::string_view ansi) {
+  if (line.nameEnd - line.nameBegin != ansi.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    if (Folded(units.character(line.nameBegin + i)) !=
+        Folded(Windows1252Character(static_cast<unsigned char>(ansi[i])))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Calls `visit` with the header of the first section named `section` and then with each of its
+// key lines, until it returns false; a later header of the same name is not searched again.
+// False when there is no such section.
+template <class Units, class Visit>
+bool ForEachKeyOf(const Units& units, std::string_view section, Visit visit) {
+  bool found = false;
+  bool inside = false;
+  ForEachLine(units, [&](const Line& line) {
+    if (line.kind == LineKind::Header) {
+      if (inside) {
+        return false;
+      }
+      if (SameName(units, line, section)) {
+        found = inside = true;
+        return visit(line);
+      }
+      return true;
+    }
+    return !inside || line.kind != LineKind::Key || visit(line);
+  });
+  return found;
+}
+
+std::string Unquoted(std::string value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == '"' || value.front() == '\'')) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+template <class Units>
+std::optional<std::string> ValueIn(const Units& units, std::string_view section,
+                                   std::string_view key) {
+  std::optional<std::string> found;
+  ForEachKeyOf(units, section, [&](const Line& line) {
+    if (line.kind == LineKind::Key && SameName(units, line, key)) {
+      found = Unquoted(units.decode(line.valueBegin, line.valueEnd));
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+// Names in the file's first spelling, each once whatever its case.
+class NameList {
+ public:
+  template <class Units>
+  void add(const Units& units, const Line& line) {
+    std::string name = units.decode(line.nameBegin, line.nameEnd);
+    if (seen_.insert(FoldedName(name)).second) {
+      names_.push_back(std::move(name));
+    }
+  }
+  std::vector<std::string> take() { return std::move(names_); }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_set<std::u32string> seen_;
+};
+
+template <class Units>
+std::optional<std::vector<std::string>> KeyNamesIn(const Units& units, std::string_view section) {
+  NameList names;
+  const bool found = ForEachKeyOf(units, section, [&](const Line& line) {
+    if (line.kind == LineKind::Key) {
+      names.add(units, line);
+    }
+    return true;
+  });
+  if (!found) {
+    return std::nullopt;
+  }
+  return names.take();
+}
+
+template <class Units>
+std::vector<std::string> SectionNamesIn(const Units& units) {
+  NameList names;
+  ForEachLine(units, [&](const Line& line) {
+    if (line.kind == LineKind::Header) {
+      names.add(units, line);
+    }
+    return true;
+  });
+  return names.take();
+}
+
+template <class Units>
+std::string Spliced(const Units& units, std::size_t from, std::size_t to, std::string_view ansi) {
+  const std::string inserted = units.encode(ansi);
+  const std::string_view bytes = units.bytes;
+  std::string out;
+  out.reserve(bytes.size() + inserted.size());
+  out.append(bytes.substr(0, units.offset(from)));
+  out.append(inserted);
+  out.append(bytes.substr(units.offset(to)));
+  return out;
+}
+
+// A new key goes right after the section's last key line, so that comments and blank lines
+// that follow it stay below it; an existing key keeps its spelling and gets the new value.
+template <class Units>
+std::string WithValueIn(const Units& units, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  const std::string entry = std::string(key) + "=" + std::string(value);
+  std::optional<Line> existing;
+  Line last;
+  const bool found = ForEachKeyOf(units, section, [&](const Line& line) {
+    if (line.kind == LineKind::Key && SameName(units, line, key)) {
+      existing = line;
+      return false;
+    }
+    last = line;
+    return true;
+  });
+  if (existing) {
+    return Spliced(units, existing->nameEnd, existing->contentEnd, "=" + std::string(value));
+  }
+  if (found) {
+    const bool broken = last.end > last.contentEnd;
+    return Spliced(units, last.end, last.end,
+                   (broken ? "" : std::string(kLineBreak)) + entry + std::string(kLineBreak));
+  }
+  const std::size_t end = units.size();
+  const bool broken = end == 0 || IsLineEnd(units[end - 1]);
+  return Spliced(units, end, end,
+                 (broken ? "" : std::string(kLineBreak)) + "[" + std::string(section) + "]" +
+                     std::string(kLineBreak) + entry + std::string(kLineBreak));
+}
+
+}  // namespace
+
+ProfileDocument::ProfileDocument(std::string_view bytes)
+    : bytes_(bytes), utf16_(bytes.starts_with(kUtf16Mark)) {}
+
+std::optional<std::string> ProfileDocument::value(std::string_view section,
+                                                  std::string_view key) const {
+  return utf16_ ? ValueIn(Utf16Units{bytes_}, section, key)
+                : ValueIn(AnsiUnits{bytes_}, section, key);
+}
+
+std::optional<std::vector<std::string>> ProfileDocument::keyNames(std::string_view section) const {
+  return utf16_ ? KeyNamesIn(Utf16Units{bytes_}, section) : KeyNamesIn(AnsiUnits{bytes_}, section);
+}
+
+std::vector<std::string> ProfileDocument::sectionNames() const {
+  return utf16_ ? SectionNamesIn(Utf16Units{bytes_}) : SectionNamesIn(AnsiUnits{bytes_});
+}
+
+std::string ProfileDocument::withValue(std::string_view section, std::string_view key,
+                                       std::string_view value) const {
+  return utf16_ ? WithValueIn(Utf16Units{bytes_}, section, key, value)
+                : WithValueIn(AnsiUnits{bytes_}, section, key, value);
+}
+
+}  // namespace tarvix

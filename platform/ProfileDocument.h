@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvix {
+
+/// The bytes of a profile file, read by Windows' rules and edited so that every byte outside the
+/// edit stays as it was. Names and values are Windows-1252; a file that begins with a UTF-16LE
+/// byte-order mark is read, and edited, as UTF-16LE.
+class ProfileDocument {
+ public:
+  /// Views `bytes`, which must outlive the document.
+  explicit ProfileDocument(std::string_view bytes);
+
+  /// The value of `key` in `section`, or nothing when either is missing.
+  std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+  /// The key names of `section` in the file's order and spelling, each once; nothing when the
+  /// section is missing.
+  std::optional<std::vector<std::string>> keyNames(std::string_view section) const;
+
+  /// The section names in the file's order and spelling, each once.
+  std::vector<std::string> sectionNames() const;
+
+  /// The file's bytes with `key` in `section` set to `value`.
+  std::string withValue(std::string_view section, std::string_view key,
+                        std::string_view value) const;
+
+ private:
+  std::string_view bytes_;
+  bool utf16_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,112 @@
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ProfileFolder.h"
+#include "StartupRegistration.h"
+
+namespace tarvix {
+namespace {
+
+const std::string kCreated = "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n";
+
+class StartupRegistration : public ProfileFolder {};
+
+TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    std::optional<std::string> after;  // nothing: unchanged
+  };
+  const Case cases[] = {
+      {"no VB.INI", std::nullopt, kCreated},
+      {"section present, key missing", "[Add-Ins32]\r\nOther.Class=1\r\n\r\n[Other]\r\nx=1\r\n",
+       "[Add-Ins32]\r\nOther.Class=1\r\nTarvixTool.TVXClass=0\r\n\r\n[Other]\r\nx=1\r\n"},
+      {"section missing", "[Other]\r\nx=1", "[Other]\r\nx=1\r\n" + kCreated},
+      {"empty value", "[Add-Ins32]\r\nTarvixTool.TVXClass=\r\n", std::nullopt},
+      {"value 0", "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n", std::nullopt},
+      {"value 1", "[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n", std::nullopt},
+      {"another value", "[Add-Ins32]\r\nTarvixTool.TVXClass=Found\r\n", std::nullopt},
+      {"value NotFound", "[Add-Ins32]\r\nTarvixTool.TVXClass=NotFound\r\n", kCreated},
+      {"quoted NotFound", "[Add-Ins32]\r\nTarvixTool.TVXClass=\"NotFound\"\r\n", kCreated},
+      {"notfound in lower case", "[Add-Ins32]\r\nTarvixTool.TVXClass=notfound\r\n", std::nullopt},
+      {"NotFound and more", "[Add-Ins32]\r\nTarvixTool.TVXClass=NotFound2\r\n", std::nullopt},
+      {"254 characters", "[Add-Ins32]\r\nTarvixTool.TVXClass=" + std::string(254, 'x') + "\r\n",
+       std::nullopt},
+      {"255 characters", "[Add-Ins32]\r\nTarvixTool.TVXClass=" + std::string(255, 'x') + "\r\n",
+       std::nullopt},
+      {"NotFound padded to 300 characters",
+       "[Add-Ins32]\r\nTarvixTool.TVXClass=NotFound" + std::string(292, ' ') + "x\r\n",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path());
+    if (c.before) {
+      put(*c.before);
+    }
+    Main();
+    expectFolderHolds(c.after ? c.after : c.before, c.name);
+  }
+}
+
+TEST_F(StartupRegistration, ASecondStartWritesNothing) {
+  Main();
+  struct stat first {};
+  ASSERT_EQ(stat(path().c_str(), &first), 0);
+  Main();
+  struct stat second {};
+  ASSERT_EQ(stat(path().c_str(), &second), 0);
+  EXPECT_EQ(second.st_ino, first.st_ino);
+  EXPECT_EQ(contentOf(), kCreated);
+}
+
+TEST_F(StartupRegistration, AFailingWriteGoesUnnoticed) {
+  setenv("WINDIR", path("missing/folder").c_str(), 1);
+  Main();
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
+  constexpr int kStarts = 64;
+  EXPECT_EQ(RunAtOnce(kStarts,
+                      [](int) {
+                        Main();
+                        return true;
+                      }),
+            kStarts);
+  expectFolderHolds(kCreated, "");
+}
+
+// The executable itself, on a machine without display or session bus.
+TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {{"on its own", {}}, {"with a flag", {"--version"}}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(path());
+    std::vector<std::string> texts{TARVIX_EXECUTABLE};
+    texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : texts) {
+      argv.push_back(text.data());
+    }
+    argv.push_back(nullptr);
+    std::string windows = "WINDIR=" + folder_.string();
+    std::string home = "HOME=" + folder_.string();
+    char* environment[] = {windows.data(), home.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environment), 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    EXPECT_EQ(contentOf(), kCreated) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvix

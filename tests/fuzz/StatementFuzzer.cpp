@@ -1,0 +1,95 @@
+// Feeds arbitrary settings to the generator and checks what every statement must satisfy: it is
+// one line, it reads back as a statement, and each text evaluates to itself without line feeds.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "BuilderSettings.h"
+#include "Statement.h"
+#include "StyleTables.h"
+#include "StyleValue.h"
+#include "VbStatementReader.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "statement fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+std::string WithoutLineFeeds(std::string_view text) {
+  std::string out(text);
+  std::erase(out, '\n');
+  return out;
+}
+
+// Splits off the text up to the next NUL, so one input carries all four texts.
+std::string_view TakeField(std::string_view& data) {
+  const auto end = data.find('\0');
+  const auto field = data.substr(0, end);
+  data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+  return field;
+}
+
+template <typename Options>
+auto Pick(const Options& options, std::uint8_t selector) {
+  return options[selector % options.size()].ItemNumber;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 4) {
+    return 0;
+  }
+  std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  tarvix::BuilderSettings settings;
+  settings.IconStyle = tarvix::IconOptions()[bytes[0] % tarvix::IconOptions().size()].Value;
+  settings.ButtonsStyle = Pick(tarvix::ButtonSetOptions(), bytes[1]);
+  settings.DefaultButtonStyle = Pick(tarvix::DefaultButtonOptions(), bytes[2]);
+  settings.ModalityStyle = Pick(tarvix::ModalityOptions(), bytes[3]);
+  data.remove_prefix(4);
+  settings.MessageText = TakeField(data);
+  settings.TitleText = TakeField(data);
+  settings.HelpFileText = TakeField(data);
+  settings.HelpContextText = TakeField(data);
+
+  Check(tarvix::ComputeStyleValue(settings).Outcome == tarvix::StyleOutcome::Computed,
+        "a table value overflowed the style");
+
+  const tarvix::StatementResult result = tarvix::BuildMsgBoxStatement(settings);
+  if (settings.MessageText.empty()) {
+    Check(result.Outcome == tarvix::StatementOutcome::EmptyMessage, "empty message was built");
+    Check(result.StatementText.empty() && !result.HelpContextMissing, "empty result not clear");
+    return 0;
+  }
+  Check(result.Outcome == tarvix::StatementOutcome::Built, "message was not built");
+  // The context is copied as typed, so only what comes before it must be free of line ends.
+  const bool hasContext = !settings.HelpFileText.empty();
+  const std::string_view before =
+      std::string_view(result.StatementText)
+          .substr(0,
+                  result.StatementText.size() - (hasContext ? settings.HelpContextText.size() : 0));
+  Check(before.find_first_of("\r\n") == std::string_view::npos, "statement spans lines");
+  Check(result.HelpContextMissing == (hasContext && settings.HelpContextText.empty()),
+        "help context flag is wrong");
+
+  if (settings.HelpContextText.find("\",") == std::string::npos &&
+      settings.HelpContextText.find(" , ") == std::string::npos) {
+    const auto read = tarvix::testing::ReadMsgBoxStatement(result.StatementText);
+    Check(read.has_value(), "statement does not read back");
+    Check(read->Message == WithoutLineFeeds(settings.MessageText), "message does not read back");
+    Check(read->Title == WithoutLineFeeds(settings.TitleText), "title does not read back");
+    Check(read->HelpFile == WithoutLineFeeds(settings.HelpFileText),
+          "help file does not read back");
+    if (hasContext) {
+      Check(read->HelpContext == settings.HelpContextText, "context does not read back");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvix {
+
+/// A fresh Windows directory for one test: $WINDIR points at it while the test runs.
+class ProfileFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvix-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    // Others may enter, so that tests can drop root and still reach the folder.
+    std::filesystem::permissions(
+        folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                     std::filesystem::perms::others_exec | std::filesystem::perms::group_read |
+                     std::filesystem::perms::others_read);
+    setenv("WINDIR", folder_.c_str(), 1);
+  }
+
+  void TearDown() override {
+    unsetenv("WINDIR");
+    std::error_code ignored;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::filesystem::path path(const std::string& name = "VB.INI") const { return folder_ / name; }
+
+  void put(const std::string& content, const std::string& name = "VB.INI") const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+
+  std::optional<std::string> contentOf(const std::string& name = "VB.INI") const {
+    std::ifstream in(path(name), std::ios::binary);
+    if (!in) {
+      return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  /// The names in the folder, to catch stray temporary files.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  /// Checks that the folder holds VB.INI with `content` (none: no VB.INI) and nothing else.
+  void expectFolderHolds(const std::optional<std::string>& content,
+                         const std::string& context) const {
+    EXPECT_EQ(contentOf(), content) << context;
+    EXPECT_EQ(names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
+        << context << ": stray files";
+  }
+
+  std::filesystem::path folder_;
+};
+
+/// Runs `job(i)` in `count` child processes that all start at the same moment; how many of them
+/// succeeded.
+inline int RunAtOnce(int count, const std::function<bool(int)>& job) {
+  int gate[2];
+  if (pipe(gate) != 0) {
+    return 0;
+  }
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(gate[1]);
+      char ignored;
+      // Every child waits here until the gate closes.
+      while (read(gate[0], &ignored, 1) > 0) {
+      }
+      _exit(job(i) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  int succeeded = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return succeeded;
+}
+
+/// ASCII text as UTF-16LE with its byte-order mark.
+inline std::string Utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+}  // namespace tarvix

@@ -1,0 +1,321 @@
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "AtomicFile.h"
+#include "PrivateProfile.h"
+#include "ProfileFolder.h"
+
+namespace tarvix {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr const char* kOld = "[A]\r\nx=1\r\n; a comment long enough to pass any small limit\r\n";
+
+bool WriteEntry() {
+  return WritePrivateProfileStringA("S", "K", "v", "VB.INI");
+}
+
+std::size_t writeBudget = 0;
+
+// Lets `writeBudget` bytes through and then fails, as a disk does when it fills up.
+ssize_t FillingWrite(int fd, const void* data, std::size_t size) {
+  if (writeBudget == 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t put = std::min(size, writeBudget);
+  writeBudget -= put;
+  return ::write(fd, data, put);
+}
+
+int FailingFsync(int) {
+  errno = EIO;
+  return -1;
+}
+
+int FailingRename(int, const char*, int, const char*) {
+  errno = EIO;
+  return -1;
+}
+
+// Runs `job` in a child process and gives its result; nothing when the child could not do what
+// `prepare` asks of it.
+std::optional<bool> InChild(const std::function<bool()>& prepare,
+                            const std::function<bool()>& job) {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(!prepare() ? 2 : job() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status) == 1;
+}
+
+bool BecomeNobody() {
+  return geteuid() != 0 ||
+         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+class ProfileReplace : public ProfileFolder {
+ protected:
+  void TearDown() override {
+    detail::replaceCalls() = saved_;
+    ProfileFolder::TearDown();
+  }
+
+  struct stat statusOf(const std::string& name = "VB.INI") const {
+    struct stat status {};
+    lstat(path(name).c_str(), &status);
+    return status;
+  }
+
+  detail::ReplaceCalls saved_ = detail::replaceCalls();
+};
+
+TEST_F(ProfileReplace, AFailingStepChangesNothing) {
+  struct Case {
+    const char* name;
+    std::size_t budget;
+    bool failSync, failRename;
+  };
+  const Case cases[] = {
+      {"disk full from the first byte", 0, false, false},
+      {"write fails halfway", 7, false, false},
+      {"sync fails", SIZE_MAX, true, false},
+      {"rename fails", SIZE_MAX, false, true},
+  };
+  for (const auto& c : cases) {
+    for (const std::optional<std::string>& before :
+         {std::optional<std::string>(kOld), std::optional<std::string>()}) {
+      std::filesystem::remove(path());
+      if (before) {
+        put(*before);
+      }
+      writeBudget = c.budget;
+      detail::replaceCalls().write = &FillingWrite;
+      detail::replaceCalls().fsync = c.failSync ? &FailingFsync : saved_.fsync;
+      detail::replaceCalls().renameat = c.failRename ? &FailingRename : saved_.renameat;
+      EXPECT_FALSE(WriteEntry()) << c.name;
+      expectFolderHolds(before, c.name);
+    }
+  }
+}
+
+TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
+  put(kOld);
+  const auto written = InChild(
+      [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      },
+      &WriteEntry);
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(*written);
+  expectFolderHolds(kOld, "");
+}
+
+// Tests run as root, for whom every folder and file is open; the child drops to nobody for them.
+TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
+  struct Case {
+    const char* name;
+    std::filesystem::perms fileMode;
+    bool folderOfTheUser;  // root only: the folder is nobody's, the file stays root's
+  };
+  const Case cases[] = {
+      {"read-only folder, writable file", std::filesystem::perms::all, false},
+      {"writable folder, file that cannot be read", std::filesystem::perms::owner_write, true},
+  };
+  for (const auto& c : cases) {
+    if (c.folderOfTheUser && geteuid() != 0) {
+      continue;
+    }
+    put(kOld);
+    std::filesystem::permissions(path(), c.fileMode);
+    if (geteuid() != 0) {
+      std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? kNobody : geteuid(), -1), 0);
+    const auto written = InChild(&BecomeNobody, &WriteEntry);
+    if (!written) {
+      GTEST_SKIP() << "cannot drop root privileges here";
+    }
+    EXPECT_FALSE(*written) << c.name;
+    expectFolderHolds(kOld, c.name);
+  }
+}
+
+// The sanitizers reserve more address space than any limit that would still let a test run.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
+  constexpr std::size_t kSize = std::size_t{64} << 20;
+  const std::string before = "[A]\r\n" + std::string(kSize, ';');
+  put(before);
+  const auto written = InChild(
+      [] {
+        // Room for reading the file once, not for making its new content as well.
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = pages * sysconf(_SC_PAGESIZE) + kSize + (kSize / 2);
+        const rlimit limit{room, room};
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+      },
+      [] {
+        char buffer[16];
+        GetPrivateProfileStringA("A", "K", "d", buffer, sizeof buffer, "VB.INI");
+        return WriteEntry() || std::string(buffer) != "d";
+      });
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(*written);
+  expectFolderHolds(before, "");
+}
+#endif
+
+TEST_F(ProfileReplace, WhatIsNoRegularFileIsLeftAlone) {
+  std::filesystem::create_directory(path());
+  EXPECT_FALSE(WriteEntry());
+  EXPECT_TRUE(std::filesystem::is_directory(path()));
+  std::filesystem::remove(path());
+  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  EXPECT_FALSE(WriteEntry());
+  EXPECT_TRUE(S_ISFIFO(statusOf().st_mode));
+}
+
+TEST_F(ProfileReplace, FollowsLinksAndKeepsThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    std::optional<std::string> before;                       // of real/target.ini
+    bool written;
+  };
+  const Case cases[] = {
+      {"relative link", {{"VB.INI", "real/target.ini"}}, kOld, true},
+      {"chain of links", {{"VB.INI", "middle.ini"}, {"middle.ini", "real/target.ini"}}, kOld, true},
+      {"absolute link", {{"VB.INI", path("real/target.ini").string()}}, kOld, true},
+      {"dangling link", {{"VB.INI", "real/target.ini"}}, std::nullopt, true},
+      {"link loop", {{"VB.INI", "loop.ini"}, {"loop.ini", "VB.INI"}}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(path("real"));
+    for (const auto& [link, target] : c.links) {
+      std::filesystem::create_symlink(target, path(link));
+    }
+    if (c.before) {
+      put(*c.before, "real/target.ini");
+    }
+    EXPECT_EQ(WriteEntry(), c.written) << c.name;
+    for (const auto& [link, target] : c.links) {
+      EXPECT_EQ(std::filesystem::read_symlink(path(link)), target) << c.name;
+    }
+    const auto after = contentOf("real/target.ini");
+    if (c.written) {
+      EXPECT_EQ(after, c.before.value_or("") + "[S]\r\nK=v\r\n") << c.name;
+    } else {
+      EXPECT_EQ(after, std::nullopt) << c.name;
+    }
+    EXPECT_EQ(
+        std::filesystem::directory_iterator(path("real")) == std::filesystem::directory_iterator(),
+        !c.written)
+        << c.name << ": stray files";
+  }
+}
+
+// Each writer adds a key of its own; without the lock, or without reading under it, updates of
+// writers that run side by side get lost.
+TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
+  constexpr int kWriters = 64;
+  EXPECT_EQ(RunAtOnce(kWriters,
+                      [](int i) {
+                        const std::string key = "K" + std::to_string(i);
+                        return WritePrivateProfileStringA("S", key.c_str(), "v", "VB.INI");
+                      }),
+            kWriters);
+  std::vector<char> keys(kWriters * 4 + 1);
+  GetPrivateProfileStringA("S", nullptr, "", keys.data(), keys.size(), "VB.INI");
+  int count = 0;
+  for (const char* key = keys.data(); *key != '\0'; key += std::strlen(key) + 1) {
+    ++count;
+  }
+  EXPECT_EQ(count, kWriters);
+  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+}
+
+TEST_F(ProfileReplace, KeepsTheMode) {
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0400}) {
+    put(kOld);
+    ASSERT_EQ(chmod(path().c_str(), mode), 0);
+    const auto inode = statusOf().st_ino;
+    EXPECT_TRUE(WriteEntry()) << std::oct << mode;
+    EXPECT_NE(statusOf().st_ino, inode) << "not replaced";
+    EXPECT_EQ(statusOf().st_mode & 07777, mode) << std::oct << mode;
+    std::filesystem::remove(path());
+  }
+}
+
+TEST_F(ProfileReplace, GivesANewFileTheUsualMode) {
+  const mode_t saved = umask(027);
+  EXPECT_TRUE(WriteEntry());
+  umask(saved);
+  EXPECT_EQ(statusOf().st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileReplace, KeepsTheOwner) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to give the file to another user";
+  }
+  put(kOld);
+  ASSERT_EQ(chown(path().c_str(), kNobody, kNobody), 0);
+  EXPECT_TRUE(WriteEntry());
+  EXPECT_EQ(statusOf().st_uid, kNobody);
+  EXPECT_EQ(statusOf().st_gid, kNobody);
+}
+
+TEST_F(ProfileReplace, KeepsEveryByteOfALargeBinaryFile) {
+  const std::string kEntry = "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n";
+  struct Case {
+    const char* name;
+    std::string mark;
+    std::size_t size;
+    std::string added;
+  };
+  const Case cases[] = {
+      {"100 MiB of bytes", "", std::size_t{100} << 20, "\r\n" + kEntry},
+      {"8 MiB of UTF-16LE", "\xFF\xFE", std::size_t{8} << 20, Utf16("\r\n" + kEntry).substr(2)},
+  };
+  for (const auto& c : cases) {
+    std::mt19937_64 random(42);
+    std::string before = c.mark;
+    while (before.size() < c.size) {
+      const std::uint64_t bits = random();
+      before.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+    }
+    // Ends in no line break, so that exactly one is added before the new section.
+    before.back() = before.back() == '\r' || before.back() == '\n' ? 'x' : before.back();
+    before[before.size() - 2] = 'x';
+    put(before);
+    // Random bytes hold many short lines; a long name cannot turn up among them by chance.
+    EXPECT_TRUE(WritePrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "0", "VB.INI"))
+        << c.name;
+    const auto after = contentOf();
+    ASSERT_TRUE(after.has_value()) << c.name;
+    EXPECT_TRUE(after->starts_with(before)) << c.name;
+    EXPECT_EQ(after->substr(before.size()), c.added) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvix
