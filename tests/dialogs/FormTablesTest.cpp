@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "FakeServices.h"
 #include "FormGeometry.h"
+#include "FormHandle.h"
 
 namespace tarvix {
 namespace {
@@ -92,22 +92,17 @@ QString CaptionOf(const QWidget* control) {
 }
 
 struct FormCase {
-  const char* Name;
-  std::function<void()> Show;
-  std::function<QWidget*()> Form;
+  FormHandle Form;
   const std::vector<Row>* Rows;
   int ClientWidth;
   int ClientHeight;
 
-  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.Name; }
+  friend void PrintTo(const FormCase& c, std::ostream* os) { PrintTo(c.Form, os); }
 };
 
 class FormTableTest : public FormsFixture, public testing::WithParamInterface<FormCase> {
  protected:
-  QWidget* Loaded() {
-    GetParam().Show();
-    return GetParam().Form();
-  }
+  QWidget* Loaded() { return GetParam().Form.ShowAndGet(); }
 };
 
 TEST_P(FormTableTest, EveryControlSitsWhereTheTableSays) {
@@ -160,16 +155,11 @@ TEST_P(FormTableTest, NoCaptionIsClipped) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, FormTableTest,
-    testing::Values(
-        FormCase{"Tarvix", Forms::ShowBuilder,
-                 [] { return static_cast<QWidget*>(Forms::Builder()); }, &kBuilderRows, 6765, 4290},
-        FormCase{"Copy", Forms::ShowCopy, [] { return static_cast<QWidget*>(Forms::Copy()); },
-                 &kCopyRows, 2565, 1410},
-        FormCase{"About", Forms::ShowAbout, [] { return static_cast<QWidget*>(Forms::About()); },
-                 &kAboutRows, 4770, 3165}),
-    [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Forms, FormTableTest,
+                         testing::Values(FormCase{kBuilderForm, &kBuilderRows, 6765, 4290},
+                                         FormCase{kCopyForm, &kCopyRows, 2565, 1410},
+                                         FormCase{kAboutForm, &kAboutRows, 4770, 3165}),
+                         FormCaseName<FormCase>);
 
 TEST_F(FormsFixture, FocusMovesInTabIndexOrderAndStartsAtTheMessage) {
   Forms::ShowBuilder();

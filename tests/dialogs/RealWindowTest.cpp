@@ -19,6 +19,7 @@
 #include "ClipboardKeeper.h"
 #include "CopyForm.h"
 #include "FormGeometry.h"
+#include "FormHandle.h"
 #include "Forms.h"
 #include "TarvixForm.h"
 #include "X11Desktop.h"
@@ -36,19 +37,17 @@ constexpr int kXServerWaitMs = 5000;
 constexpr int kQuietPeriodMs = 1000;
 
 struct WindowCase {
-  const char* Name;
-  void (*Show)();
-  QWidget* (*Form)();
+  FormHandle Form;
   QSize ClientSize;
   bool KeptOutOfTaskBar;
 
-  friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
+  friend void PrintTo(const WindowCase& c, std::ostream* os) { PrintTo(c.Form, os); }
 };
 
 class RealWindowTest : public testing::TestWithParam<WindowCase> {
  protected:
   void TearDown() override {
-    if (QWidget* form = GetParam().Form()) {
+    if (QWidget* form = GetParam().Form.Loaded()) {
       form->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -64,8 +63,7 @@ void SaveScreenshot(QWidget* window, const QString& name) {
 }
 
 TEST_P(RealWindowTest, OpensCentredWithItsClientSizeAndIsPhotographed) {
-  GetParam().Show();
-  QWidget* form = GetParam().Form();
+  QWidget* form = GetParam().Form.ShowAndGet();
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   EXPECT_EQ(form->size(), GetParam().ClientSize);
@@ -74,19 +72,14 @@ TEST_P(RealWindowTest, OpensCentredWithItsClientSizeAndIsPhotographed) {
   EXPECT_NEAR(frame.x(), (screen.width() - frame.width()) / 2.0, 0.5);
   EXPECT_NEAR(frame.y(), (screen.height() - frame.height()) / 2.0, 0.5);
   EXPECT_EQ(X11Desktop::IsKeptOutOfTaskBar(form), GetParam().KeptOutOfTaskBar);
-  SaveScreenshot(form, GetParam().Name);
+  SaveScreenshot(form, GetParam().Form.Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, RealWindowTest,
-    testing::Values(
-        WindowCase{"Tarvix", Forms::ShowBuilder,
-                   [] { return static_cast<QWidget*>(Forms::Builder()); }, QSize(451, 286), true},
-        WindowCase{"Copy", Forms::ShowCopy, [] { return static_cast<QWidget*>(Forms::Copy()); },
-                   QSize(171, 94), true},
-        WindowCase{"About", Forms::ShowAbout, [] { return static_cast<QWidget*>(Forms::About()); },
-                   QSize(318, 211), false}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Forms, RealWindowTest,
+                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true},
+                                         WindowCase{kCopyForm, QSize(171, 94), true},
+                                         WindowCase{kAboutForm, QSize(318, 211), false}),
+                         FormCaseName<WindowCase>);
 
 TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   Forms::ShowBuilder();

@@ -6,27 +6,16 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <functional>
 
 #include "FakeServices.h"
+#include "FormHandle.h"
 
 namespace tarvix {
 namespace {
 
-struct SmallForm {
-  const char* Name;
-  std::function<void()> Show;
-  std::function<QWidget*()> Form;
-
-  friend void PrintTo(const SmallForm& c, std::ostream* os) { *os << c.Name; }
-};
-
-class SmallFormTest : public FormsFixture, public testing::WithParamInterface<SmallForm> {
+class SmallFormTest : public FormsFixture, public testing::WithParamInterface<FormHandle> {
  protected:
-  QWidget* Shown() {
-    GetParam().Show();
-    return GetParam().Form();
-  }
+  QWidget* Shown() { return GetParam().ShowAndGet(); }
 };
 
 TEST_P(SmallFormTest, EscDoesNotCloseIt) {
@@ -35,7 +24,7 @@ TEST_P(SmallFormTest, EscDoesNotCloseIt) {
   QCoreApplication::sendEvent(Child<QWidget>(form, "Command1"), &esc);
   QCoreApplication::sendEvent(form, &esc);
   Unloaded();
-  EXPECT_EQ(GetParam().Form(), form);
+  EXPECT_EQ(GetParam().Loaded(), form);
 }
 
 TEST_P(SmallFormTest, OkUnloadsAndTheNextShowCentresAgain) {
@@ -43,7 +32,7 @@ TEST_P(SmallFormTest, OkUnloadsAndTheNextShowCentresAgain) {
   form->move(3, 4);
   Child<QPushButton>(form, "Command1")->click();
   Unloaded();
-  EXPECT_EQ(GetParam().Form(), nullptr);
+  EXPECT_EQ(GetParam().Loaded(), nullptr);
   form = Shown();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   EXPECT_NEAR(form->x(), (screen.width() - form->frameGeometry().width()) / 2.0, 0.5);
@@ -54,16 +43,14 @@ TEST_P(SmallFormTest, AShowRequestWhileOpenNeitherReloadsNorMoves) {
   QWidget* form = Shown();
   form->move(7, 8);
   GetParam().Show();
-  EXPECT_EQ(GetParam().Form(), form);
+  EXPECT_EQ(GetParam().Loaded(), form);
   EXPECT_EQ(form->pos(), QPoint(7, 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, SmallFormTest,
-    testing::Values(
-        SmallForm{"Copy", Forms::ShowCopy, [] { return static_cast<QWidget*>(Forms::Copy()); }},
-        SmallForm{"About", Forms::ShowAbout, [] { return static_cast<QWidget*>(Forms::About()); }}),
-    [](const testing::TestParamInfo<SmallForm>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Forms, SmallFormTest, testing::Values(kCopyForm, kAboutForm),
+                         [](const testing::TestParamInfo<FormHandle>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST_F(FormsFixture, CopyIsAFixedDialogAndAboutIsSizable) {
   Forms::ShowCopy();
