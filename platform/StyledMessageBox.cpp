@@ -1,5 +1,6 @@
 #include "StyledMessageBox.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <array>
 
@@ -81,6 +82,10 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int s
     if (windowsButton == kCancel || (windowsButton == kOk && windowsButtons_.size() == 1)) {
       setEscapeButton(button);
     }
+  }
+  // Windows centres the row of buttons under the message.
+  if (auto* buttonBox = findChild<QDialogButtonBox*>()) {
+    buttonBox->setCenterButtons(true);
   }
   const std::size_t defaultIndex = static_cast<std::size_t>((style & kDefaultButtonMask) >> 8);
   setDefaultButton(
