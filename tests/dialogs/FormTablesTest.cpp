@@ -3,10 +3,13 @@
 #include <ostream>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,20 @@ TEST_P(FormTableTest, NoCaptionIsClipped) {
     const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, CaptionOf(control));
     EXPECT_LE(needed.width(), control->width()) << row.Name;
     EXPECT_LE(needed.height(), control->height()) << row.Name;
+  }
+}
+
+TEST_P(FormTableTest, EveryListEntryFitsItsBox) {
+  QWidget* form = Loaded();
+  for (QComboBox* list : form->findChildren<QComboBox*>()) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    for (int entry = 0; entry < list->count(); ++entry) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(entry)), field.width())
+          << list->itemText(entry).toStdString();
+    }
   }
 }
 
