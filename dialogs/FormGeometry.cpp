@@ -1,12 +1,16 @@
 #include "FormGeometry.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPointF>
 #include <QRect>
 #include <QScreen>
 #include <QSizeF>
 #include <QWidget>
 #include <cmath>
+#include <cstdio>
+
+#include "X11Desktop.h"
 
 namespace tarvix {
 
@@ -38,14 +42,21 @@ QPointF CentredPositionTwips(const QSizeF& screenTwips, const QSizeF& windowTwip
 
 void CentreOnPrimaryScreen(QWidget* window) {
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  // A native window knows the frame its platform will give it; under an X11 window manager the
-  // frame is only known once the window has been mapped, so it counts as zero until then.
+  // A native window knows the frame its platform gives it. An X11 window manager frames a window
+  // only when it is mapped, so before that the frame is asked of the window manager, and the
+  // position Qt then takes for the client's is moved in by the frame's top left.
   window->winId();
-  const QSize outer = window->frameGeometry().size();
+  QSize outer = window->frameGeometry().size();
+  QPoint clientOffset;
+  if (outer == window->size()) {
+    const QMargins frame = X11Desktop::ExpectedFrame(window);
+    outer = window->size().grownBy(frame);
+    clientOffset = QPoint(frame.left(), frame.top());
+  }
   const QPointF position =
       CentredPositionTwips(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
                            QSizeF(PixelsToTwips(outer.width()), PixelsToTwips(outer.height())));
-  window->move(TwipsToPixels(position.x()), TwipsToPixels(position.y()));
+  window->move(QPoint(TwipsToPixels(position.x()), TwipsToPixels(position.y())) + clientOffset);
 }
 
 }  // namespace tarvix

@@ -1,5 +1,6 @@
 #pragma once
 
+class QMargins;
 class QWidget;
 
 namespace tarvix {
@@ -14,6 +15,9 @@ class X11Desktop {
   static void KeepOutOfTaskBar(QWidget* window);
   /// Whether `window` asks to be left out of the task bar.
   static bool IsKeptOutOfTaskBar(QWidget* window);
+  /// The frame the window manager will put around `window`, asked for before the window is
+  /// mapped. Empty without a window manager, or when it does not answer within a moment.
+  static QMargins ExpectedFrame(QWidget* window);
   /// Whether a clipboard manager runs, which takes our clipboard over when we exit.
   static bool ClipboardManagerRunning();
 };

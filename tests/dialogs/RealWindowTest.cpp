@@ -29,7 +29,11 @@ namespace tarvix {
 namespace {
 
 // Before main, so the test's application connects to it.
-const XvfbDisplay display;
+#ifdef TARVIX_WITH_WINDOW_MANAGER
+const XvfbDisplay display(true);
+#else
+const XvfbDisplay display(false);
+#endif
 
 // Waits are for the X server, never measurements.
 constexpr int kXServerWaitMs = 5000;
@@ -118,6 +122,8 @@ TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClip
   other.waitForFinished(kXServerWaitMs);
 }
 
+// Clicks land where the forms are without a window manager's frame.
+#ifndef TARVIX_WITH_WINDOW_MANAGER
 // Drives the real executable with the X tools, as a user would with the mouse.
 class BuilderProcessTest : public testing::Test {
  protected:
@@ -187,6 +193,7 @@ TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedSt
   EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(builder.exitCode(), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace tarvix

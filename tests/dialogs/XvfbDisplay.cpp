@@ -17,7 +17,30 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace tarvix {
 
-XvfbDisplay::XvfbDisplay() {
+namespace {
+
+pid_t StartQuietly(const char* program, const std::string& option, const std::string& value) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    execlp(program, program, option.c_str(), value.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+void Stop(pid_t child) {
+  if (child > 0) {
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+  }
+}
+
+}  // namespace
+
+XvfbDisplay::XvfbDisplay(bool withWindowManager) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     std::perror("pipe");
@@ -48,13 +71,31 @@ XvfbDisplay::XvfbDisplay() {
   }
   setenv("DISPLAY", (":" + number).c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (withWindowManager) {
+    // Openbox runs its start-up command once it manages windows; earlier ones could go unmapped.
+    char folder[] = "/tmp/tarvix-wm-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(EXIT_FAILURE);
+    }
+    const std::string ready = std::string(folder) + "/ready";
+    windowManager_ = StartQuietly("openbox", "--startup", "touch " + ready);
+    for (int attempt = 0; attempt < 500 && access(ready.c_str(), F_OK) != 0; ++attempt) {
+      usleep(10000);
+    }
+    const bool started = access(ready.c_str(), F_OK) == 0;
+    unlink(ready.c_str());
+    rmdir(folder);
+    if (!started) {
+      std::fputs("openbox did not start.\n", stderr);
+      std::exit(EXIT_FAILURE);
+    }
+  }
 }
 
 XvfbDisplay::~XvfbDisplay() {
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
-  }
+  Stop(windowManager_);
+  Stop(server_);
 }
 
 }  // namespace tarvix
