@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <array>
 
+#include "X11Desktop.h"
+
 namespace tarvix {
 namespace {
 
@@ -95,6 +97,11 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int s
   }
   if ((style & kSystemModal) != 0) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
+  }
+  // Qt puts the program's name in the caption of a window without a title; Windows leaves the
+  // caption of an untitled box empty.
+  if (title.isEmpty()) {
+    X11Desktop::ClearCaption(this);
   }
 }
 

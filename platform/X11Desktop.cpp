@@ -117,6 +117,19 @@ void X11Desktop::KeepOutOfTaskBar(QWidget* window) {
   xcb_flush(connection);
 }
 
+void X11Desktop::ClearCaption(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) {
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
+                      Atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      0, nullptr);
+  xcb_flush(connection);
+}
+
 bool X11Desktop::IsKeptOutOfTaskBar(QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) {

@@ -13,6 +13,9 @@ class X11Desktop {
   /// Asks the window manager to leave `window` out of the task bar (_NET_WM_STATE_SKIP_TASKBAR).
   /// Creates the native window; call before the window is first shown.
   static void KeepOutOfTaskBar(QWidget* window);
+  /// Gives `window` an empty caption, where Qt would put the application's name in its place.
+  /// Creates the native window; call after the window's flags are final.
+  static void ClearCaption(QWidget* window);
   /// Whether `window` asks to be left out of the task bar.
   static bool IsKeptOutOfTaskBar(QWidget* window);
   /// The frame the window manager will put around `window`, asked for before the window is

@@ -21,6 +21,7 @@
 #include "FormGeometry.h"
 #include "FormHandle.h"
 #include "Forms.h"
+#include "StyledMessageBox.h"
 #include "TarvixForm.h"
 #include "X11Desktop.h"
 #include "XvfbDisplay.h"
@@ -103,6 +104,24 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   EXPECT_TRUE(seen);
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealMessageBoxTest, AnUntitledBoxHasAnEmptyCaption) {
+  StyledMessageBox box(nullptr, QStringLiteral("Message"), 0, QString());
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, kXServerWaitMs));
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(box.winId()), "_NET_WM_NAME", "WM_NAME"});
+  ASSERT_TRUE(xprop.waitForFinished(kXServerWaitMs));
+  QStringList properties;
+  for (const QString& line : QString::fromUtf8(xprop.readAllStandardOutput()).split('\n')) {
+    properties << line.trimmed();
+  }
+  // xprop shows an empty value as nothing after the equals sign.
+  EXPECT_TRUE(properties.contains("_NET_WM_NAME(UTF8_STRING) ="))
+      << properties.join('|').toStdString();
+  EXPECT_TRUE(properties.contains("WM_NAME(STRING) =")) << properties.join('|').toStdString();
+  box.close();
 }
 
 TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClipboard) {
