@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QEventLoopLocker>
 #include <QTimer>
 #include <cstdio>
 
+#include "ProcessHold.h"
 #include "TVXClassFactory.h"
 
 namespace tarvix {
@@ -54,7 +54,7 @@ int AutomationServer::Run() {
   }
 
   // Whoever started us is about to create an object; until then nothing else keeps us alive.
-  auto firstClientWait = std::make_unique<QEventLoopLocker>();
+  auto firstClientWait = std::make_unique<ProcessHold>();
   QTimer firstClientTimer;
   firstClientTimer.setSingleShot(true);
   QObject::connect(&firstClientTimer, &QTimer::timeout, [&] { firstClientWait.reset(); });

@@ -2,11 +2,11 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QEventLoopLocker>
 #include <QObject>
 #include <QString>
 #include <memory>
 
+#include "ProcessHold.h"
 #include "TVXClass.h"
 
 class QDBusObjectPath;
@@ -53,7 +53,7 @@ class TVXClassObject : public QObject, protected QDBusContext {
   std::shared_ptr<const RemotePeer> peer_;
   TVXEventsObject* events_ = nullptr;
   TVXClass addIn_;
-  QEventLoopLocker keepsProcessAlive_;
+  ProcessHold keepsProcessAlive_;
 };
 
 }  // namespace tarvix

@@ -1,38 +1,19 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDialog>
-#include <QPointer>
+#include <QIcon>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "AutomationServer.h"
-#include "BuilderWindow.h"
+#include "BuilderShowRequest.h"
+#include "Forms.h"
 #include "ServiceRegistration.h"
 #include "StartupRegistration.h"
 
 namespace {
-
-// Stands in for the builder dialog until it lands: one window per process, activated when open.
-class InterimBuilder : public tarvix::BuilderWindow {
- public:
-  void Show() override {
-    if (!dialog_) {
-      dialog_ = new QDialog;
-      dialog_->setAttribute(Qt::WA_DeleteOnClose);
-      dialog_->setWindowTitle(QStringLiteral("Tarvix"));
-      dialog_->resize(451, 286);
-    }
-    dialog_->show();
-    dialog_->raise();
-    dialog_->activateWindow();
-  }
-
- private:
-  QPointer<QDialog> dialog_;
-};
 
 int Report(const std::optional<std::string>& failure) {
   if (failure) {
@@ -42,18 +23,10 @@ int Report(const std::optional<std::string>& failure) {
   return 0;
 }
 
-int ServeAutomation(int argc, char** argv) {
-  // Without a display Qt would abort; the bus starts us with its own activation environment.
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    std::fprintf(stderr,
-                 "tarvix: no display is set; give the session bus one with "
-                 "dbus-update-activation-environment DISPLAY.\n");
-    return 1;
-  }
-  QApplication app(argc, argv);
-  InterimBuilder builder;
-  return tarvix::AutomationServer(QDBusConnection::sessionBus(), builder).Run();
+bool HasDisplay() {
+  return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 }  // namespace
@@ -63,9 +36,11 @@ int main(int argc, char** argv) {
   tarvix::Main();
   CLI::App cli{"Tarvix writes a Visual Basic MsgBox statement for you.", "tarvix"};
   cli.set_version_flag("--version", TARVIX_VERSION);
+  bool builder = false;
   bool automation = false;
   bool regserver = false;
   bool unregserver = false;
+  cli.add_flag("--builder", builder, "Open the builder dialog");
   cli.add_flag("--automation", automation,
                "Serve TarvixTool.TVXClass to development environments on the session bus");
   cli.add_flag("--regserver", regserver,
@@ -80,8 +55,25 @@ int main(int argc, char** argv) {
   if (unregserver) {
     return Report(tarvix::ServiceRegistration::Unregister());
   }
-  if (automation) {
-    return ServeAutomation(argc, argv);
+  if (!builder && !automation) {
+    return 0;
   }
-  return 0;
+  if (!HasDisplay()) {
+    // The bus starts the add-in with its own activation environment, which may lack one.
+    std::fputs(automation ? "tarvix: there is no display for the add-in; give the session bus one "
+                            "with dbus-update-activation-environment DISPLAY.\n"
+                          : "tarvix: there is no display to open the builder on.\n",
+               stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
+  if (automation) {
+    tarvix::BuilderShowRequest showBuilder;
+    return tarvix::AutomationServer(QDBusConnection::sessionBus(), showBuilder).Run();
+  }
+  // The process ends when its last window has closed and nothing holds it, such as a copied
+  // statement that no clipboard manager has taken over yet.
+  tarvix::Forms::ShowBuilder();
+  return QApplication::exec();
 }

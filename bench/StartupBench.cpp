@@ -1,0 +1,76 @@
+// Starts like `tarvix --builder` (or shows a plain dialog of the same size with as many
+// controls), then prints the time from the launch instant given on the command line to the
+// window's first paint, and the peak resident memory at that moment, and exits.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPushButton>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Forms.h"
+#include "TarvixForm.h"
+
+namespace {
+
+// The builder's table has 22 controls; the baseline gets as many plain buttons.
+constexpr int kControls = 22;
+constexpr int kColumns = 4;
+constexpr QSize kClientSize{451, 286};
+constexpr QSize kButtonSize{100, 25};
+
+long long launchNanoseconds = 0;
+
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !reported_) {
+      reported_ = true;
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      const long long elapsed =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - launchNanoseconds;
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      std::printf("%.3f %ld\n", static_cast<double>(elapsed) / 1e6, usage.ru_maxrss);
+      std::fflush(stdout);
+      std::_Exit(EXIT_SUCCESS);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool reported_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::strcmp(argv[1], "builder") != 0 && std::strcmp(argv[1], "baseline") != 0)) {
+    std::fputs("usage: tarvix_startup_bench builder|baseline <launch time in ns since the epoch>\n",
+               stderr);
+    return EXIT_FAILURE;
+  }
+  launchNanoseconds = std::atoll(argv[2]);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  FirstPaint firstPaint;
+  if (std::strcmp(argv[1], "builder") == 0) {
+    tarvix::Forms::ShowBuilder();
+    tarvix::Forms::Builder()->installEventFilter(&firstPaint);
+  } else {
+    auto* dialog = new QDialog();
+    dialog->setFixedSize(kClientSize);
+    for (int i = 0; i < kControls; ++i) {
+      auto* button = new QPushButton(QStringLiteral("Control %1").arg(i), dialog);
+      button->setGeometry((i % kColumns) * kButtonSize.width(), (i / kColumns) * kButtonSize.height(),
+                          kButtonSize.width(), kButtonSize.height());
+    }
+    dialog->installEventFilter(&firstPaint);
+    dialog->show();
+  }
+  return QApplication::exec();
+}

@@ -1,0 +1,87 @@
+#include "AboutForm.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ApplicationInfo.h"
+#include "FormGeometry.h"
+#include "FormTable.h"
+#include "NumberText.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int kClientWidth = 4770;
+constexpr int kClientHeight = 3165;
+constexpr double kTextPoints = 9.75;
+constexpr double kTitlePoints = 18.0;
+// Dark blue of the title, the one colour of its own on the form.
+constexpr QColor kTitleColour{0, 0, 192};
+
+using enum ControlKind;
+
+// Front to back. Only the OK button takes the focus.
+constexpr ControlRow kControls[] = {
+    {"Command1", CommandButton, nullptr, 1800, 2580, 1095, 435, "OK", 0, NoTopic},
+    {"Frame1", Frame, nullptr, 0, -60, 4755, 2475, nullptr, NoTabIndex, NoTopic},
+    {"Frame2", Frame, "Frame1", 960, 900, 2835, 1395, nullptr, NoTabIndex, NoTopic},
+    {"Label1", Label, "Frame2", -120, 180, 3135, 375, "Ombrel", NoTabIndex, NoTopic},
+    {"Label2", Label, "Frame2", -120, 480, 3135, 255, TARVIX_CONTACT_EMAIL, NoTabIndex, NoTopic},
+    {"VersionText", Label, "Frame2", -120, 780, 3135, 255, nullptr, NoTabIndex, NoTopic},
+    {"Label5", Label, "Frame2", -120, 1080, 3135, 255, "Copyright \u00a9 2026 Ombrel", NoTabIndex,
+     NoTopic},
+    {"Label3", Label, "Frame1", 480, 360, 3900, 435, "Tarvix Tool", NoTabIndex, NoTopic},
+    {"Frame3", Frame, nullptr, 0, 2400, 4755, 735, nullptr, NoTabIndex, NoTopic},
+};
+
+// The form asks for the classic dialog face; fontconfig gives the nearest sans it has.
+QFont SansSerifFont(double points, bool italic) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(true);
+  font.setItalic(italic);
+  return font;
+}
+
+QString VersionCaption(const VersionNumbers& version) {
+  return QString::fromStdString("Version " + NumberWithSignPlace(version.Major) + "." +
+                                NumberWithSignPlace(version.Minor) + "." +
+                                NumberWithSignPlace(version.Revision));
+}
+
+}  // namespace
+
+AboutForm::AboutForm() {
+  setObjectName(QStringLiteral("About"));
+  setWindowTitle(QStringLiteral("About"));
+  setWindowFlags(Qt::Window);
+  setFont(FormDefaultFont());
+  resize(TwipsSize(kClientWidth, kClientHeight));
+  BuildControls(this, kControls);
+  auto* ok = findChild<QPushButton*>(QStringLiteral("Command1"));
+  ok->setFont(SansSerifFont(kTextPoints, false));
+  connect(ok, &QPushButton::clicked, this, &QWidget::close);
+  for (const char* name : {"Label1", "Label2", "VersionText", "Label5"}) {
+    auto* label = findChild<QLabel*>(QString::fromUtf8(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAutoFillBackground(false);
+    label->setFont(SansSerifFont(kTextPoints, false));
+  }
+  auto* title = findChild<QLabel*>(QStringLiteral("Label3"));
+  title->setFont(SansSerifFont(kTitlePoints, true));
+  QPalette palette = title->palette();
+  palette.setColor(QPalette::WindowText, kTitleColour);
+  title->setPalette(palette);
+  FormLoad();
+  ok->setFocus();
+}
+
+void AboutForm::FormLoad() {
+  CentreOnPrimaryScreen(this);
+  findChild<QLabel*>(QStringLiteral("VersionText"))
+      ->setText(VersionCaption(ApplicationInfo::Version()));
+}
+
+}  // namespace tarvix

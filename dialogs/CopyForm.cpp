@@ -1,0 +1,53 @@
+#include "CopyForm.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+#include "FormGeometry.h"
+#include "FormTable.h"
+#include "X11Desktop.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int kClientWidth = 2565;
+constexpr int kClientHeight = 1410;
+
+using enum ControlKind;
+
+constexpr ControlRow kControls[] = {
+    {"Image1", Image, nullptr, 180, 240, 480, 480, nullptr, NoTabIndex, NoTopic},
+    {"Label1", Label, nullptr, 780, 360, 1575, 255, "Copied to Clipboard.", 0, NoTopic},
+    {"Command1", CommandButton, nullptr, 840, 900, 975, 435, "OK", 1, NoTopic},
+};
+
+}  // namespace
+
+CopyForm::CopyForm() {
+  setObjectName(QStringLiteral("Copy"));
+  setWindowTitle(QStringLiteral("Copy"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  QIcon smiley;
+  smiley.addFile(QStringLiteral(":/tarvix/pictures/Smiley32.xpm"));
+  smiley.addFile(QStringLiteral(":/tarvix/pictures/Smiley16.xpm"));
+  setWindowIcon(smiley);
+  setFont(FormDefaultFont());
+  setFixedSize(TwipsSize(kClientWidth, kClientHeight));
+  BuildControls(this, kControls);
+  auto* image = findChild<QLabel*>(QStringLiteral("Image1"));
+  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  image->setPixmap(smiley.pixmap(QSize(32, 32)));
+  auto* ok = findChild<QPushButton*>(QStringLiteral("Command1"));
+  connect(ok, &QPushButton::clicked, this, &QWidget::close);
+  X11Desktop::KeepOutOfTaskBar(this);
+  FormLoad();
+  ok->setFocus();
+}
+
+void CopyForm::FormLoad() {
+  CentreOnPrimaryScreen(this);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tarvix {
+
+/// The confirmation "Copied to Clipboard." that the builder shows after "Copy".
+class CopyForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// Loads the form; show it with `Forms::ShowCopy()`.
+  CopyForm();
+
+ private:
+  void FormLoad();
+};
+
+}  // namespace tarvix

@@ -1,0 +1,107 @@
+#include "FormTable.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <vector>
+
+#include "FormGeometry.h"
+
+namespace tarvix {
+namespace {
+
+constexpr double kFormFontPoints = 7.5;
+
+QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
+  const QString caption = row.Caption == nullptr ? QString() : QString::fromUtf8(row.Caption);
+  switch (row.Kind) {
+    case ControlKind::CommandButton: {
+      auto* button = new QPushButton(caption, parent);
+      // Enter presses no button, focused or not.
+      button->setAutoDefault(false);
+      return button;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(caption, parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setTextFormat(Qt::PlainText);
+      label->setAutoFillBackground(true);
+      return label;
+    }
+    case ControlKind::Frame: {
+      auto* frame = new QGroupBox(caption, parent);
+      frame->setFocusPolicy(Qt::NoFocus);
+      return frame;
+    }
+    case ControlKind::OneLineTextBox:
+      return new QLineEdit(caption, parent);
+    case ControlKind::MultiLineTextBox: {
+      auto* box = new QPlainTextEdit(caption, parent);
+      box->setLineWrapMode(QPlainTextEdit::NoWrap);
+      box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      box->setTabChangesFocus(true);
+      return box;
+    }
+    case ControlKind::DropDownList:
+      return new QComboBox(parent);
+    case ControlKind::HorizontalScrollBar: {
+      auto* bar = new QScrollBar(Qt::Horizontal, parent);
+      bar->setFocusPolicy(Qt::StrongFocus);
+      return bar;
+    }
+    case ControlKind::Image:
+      return new QLabel(parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BuildControls(QWidget* form, std::span<const ControlRow> rows) {
+  std::vector<QWidget*> controls;
+  controls.reserve(rows.size());
+  for (const ControlRow& row : rows) {
+    QWidget* container = form;
+    if (row.Container != nullptr) {
+      container = form->findChild<QWidget*>(QString::fromUtf8(row.Container));
+    }
+    QWidget* control = CreateControl(row, container != nullptr ? container : form);
+    control->setObjectName(QString::fromUtf8(row.Name));
+    control->setGeometry(TwipsRect(row.Left, row.Top, row.Width, row.Height));
+    control->setProperty("tabIndex", row.TabIndex);
+    control->setProperty("helpTopic", row.Topic);
+    controls.push_back(control);
+  }
+  // Later siblings paint over earlier ones, so raising from the back of the table to its front
+  // leaves the first row on top.
+  for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+    (*control)->raise();
+  }
+  std::vector<QWidget*> focusable;
+  for (QWidget* control : controls) {
+    if (control->focusPolicy() != Qt::NoFocus && control->property("tabIndex").toInt() >= 0) {
+      focusable.push_back(control);
+    }
+  }
+  std::ranges::stable_sort(
+      focusable, {}, [](const QWidget* control) { return control->property("tabIndex").toInt(); });
+  for (std::size_t i = 1; i < focusable.size(); ++i) {
+    QWidget::setTabOrder(focusable[i - 1], focusable[i]);
+  }
+}
+
+QFont FormDefaultFont() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(kFormFontPoints);
+  return font;
+}
+
+}  // namespace tarvix

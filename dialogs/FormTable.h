@@ -1,0 +1,51 @@
+#pragma once
+
+#include <span>
+
+class QFont;
+class QWidget;
+
+namespace tarvix {
+
+enum class ControlKind {
+  CommandButton,
+  Label,
+  Frame,
+  OneLineTextBox,
+  MultiLineTextBox,
+  DropDownList,
+  HorizontalScrollBar,
+  Image,
+};
+
+/// One control of a form, in twips relative to its container.
+struct ControlRow {
+  const char* Name;
+  ControlKind Kind;
+  /// The name of the frame that holds the control, or nullptr for the form's client area.
+  const char* Container;
+  int Left;
+  int Top;
+  int Width;
+  int Height;
+  /// The caption or initial text, or nullptr.
+  const char* Caption;
+  /// The place in the tab order, or -1 for a control without one.
+  int TabIndex;
+  /// The What's This topic, or 0 for none.
+  int Topic;
+};
+
+inline constexpr int NoTabIndex = -1;
+inline constexpr int NoTopic = 0;
+
+/// Creates the controls of `rows` on `form`, named after their rows. A row listed earlier lies
+/// in front of one listed later, and the keyboard focus follows the tab indexes. The tab
+/// index and topic stay on each control as the properties "tabIndex" and "helpTopic".
+void BuildControls(QWidget* form, std::span<const ControlRow> rows);
+
+/// The default font of every form: a sans that Debian ships, small enough that no caption is
+/// clipped in the fixed boxes.
+QFont FormDefaultFont();
+
+}  // namespace tarvix

@@ -1,0 +1,230 @@
+#include "TarvixForm.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QWhatsThis>
+
+#include "ApplicationInfo.h"
+#include "BuilderSettings.h"
+#include "FormGeometry.h"
+#include "FormTable.h"
+#include "Forms.h"
+#include "PlatformServices.h"
+#include "Statement.h"
+#include "StyleTables.h"
+#include "StyleValue.h"
+#include "X11Desktop.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int kClientWidth = 6765;
+constexpr int kClientHeight = 4290;
+constexpr int kCriticalOk = 16;
+constexpr char kNoMessage[] = "You have not entered a message.";
+constexpr char kNoHelpContext[] = "You need to enter a help context.";
+
+using enum ControlKind;
+
+// Front to back.
+constexpr ControlRow kControls[] = {
+    {"HelpButton", CommandButton, nullptr, 5340, 3780, 1035, 375, "Help", 12, NoTopic},
+    {"AboutButton", CommandButton, nullptr, 4080, 3780, 1035, 375, "About", 17, 999},
+    {"CloseButton", CommandButton, nullptr, 2820, 3780, 1035, 375, "Close", 16, 999},
+    {"CopyButton", CommandButton, nullptr, 300, 3780, 1035, 375, "Copy", 15, 1010},
+    {"TestButton", CommandButton, nullptr, 1560, 3780, 1035, 375, "Test", 14, 1020},
+    {"HelpContext", OneLineTextBox, nullptr, 5940, 2040, 675, 315, "0", 13, 800},
+    {"FilePath", OneLineTextBox, nullptr, 1020, 2040, 4035, 315, "", 9, 700},
+    {"DialogTitle", OneLineTextBox, nullptr, 1200, 1560, 5415, 315, "Dialog", 7, 500},
+    {"Modal", DropDownList, nullptr, 4200, 1020, 2115, 315, nullptr, 3, 400},
+    {"DefaultButton", DropDownList, nullptr, 4200, 600, 2115, 315, nullptr, 2, 300},
+    {"ButtonSelect", DropDownList, nullptr, 4200, 180, 2115, 315, nullptr, 1, 200},
+    {"MsgBoxTxt", MultiLineTextBox, nullptr, 120, 2520, 6495, 1095, "Your Dialog Message here.", 0,
+     600},
+    {"Frame1", Frame, nullptr, 360, 0, 2055, 1395, "Icon", 18, 100},
+    {"IconSelection", HorizontalScrollBar, "Frame1", 180, 960, 1695, 255, nullptr, 19, 100},
+    {"CurrentIcon", Image, "Frame1", 780, 300, 540, 540, nullptr, NoTabIndex, 100},
+    {"Frame2", Frame, nullptr, 120, 3600, 6495, 675, nullptr, 20, NoTopic},
+    {"Label6", Label, nullptr, 5280, 2100, 630, 195, "Context :", 11, 800},
+    {"Label5", Label, nullptr, 240, 1620, 885, 195, "Dialog Title :", 10, 500},
+    {"Label4", Label, nullptr, 240, 2100, 705, 195, "Help File :", 8, 700},
+    {"Label3", Label, nullptr, 2760, 1080, 1335, 195, "Modal Selection :", 6, 400},
+    {"Label2", Label, nullptr, 2760, 660, 1335, 195, "Default Selection :", 5, 300},
+    {"Label1", Label, nullptr, 2760, 240, 1335, 195, "Button Selection :", 4, 200},
+};
+
+const QStringList kIconPictures{
+    QStringLiteral(":/tarvix/pictures/IconCritical.xpm"),
+    QStringLiteral(":/tarvix/pictures/IconQuestion.xpm"),
+    QStringLiteral(":/tarvix/pictures/IconExclamation.xpm"),
+    QStringLiteral(":/tarvix/pictures/IconInformation.xpm"),
+    QStringLiteral(":/tarvix/pictures/IconBlank.xpm"),
+};
+
+void FillList(QComboBox* list, std::span<const StyleOption> options) {
+  for (const StyleOption& option : options) {
+    list->addItem(QString::fromUtf8(option.VisibleText.data(),
+                                    static_cast<qsizetype>(option.VisibleText.size())),
+                  option.ItemNumber);
+  }
+  // No entry is selected until the load handling picks the first.
+  list->setCurrentIndex(-1);
+}
+
+template <typename Control>
+Control* Find(QWidget* form, const char* name) {
+  return form->findChild<Control*>(QString::fromUtf8(name));
+}
+
+}  // namespace
+
+TarvixForm::TarvixForm() : iconList_(kIconPictures) {
+  setObjectName(QStringLiteral("Tarvix"));
+  setWindowTitle(QStringLiteral("Tarvix"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowContextHelpButtonHint);
+  setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
+  setFont(FormDefaultFont());
+  setFixedSize(TwipsSize(kClientWidth, kClientHeight));
+  BuildControls(this, kControls);
+
+  msgBoxTxt_ = Find<QPlainTextEdit>(this, "MsgBoxTxt");
+  dialogTitle_ = Find<QLineEdit>(this, "DialogTitle");
+  filePath_ = Find<QLineEdit>(this, "FilePath");
+  helpContext_ = Find<QLineEdit>(this, "HelpContext");
+  helpContext_->setAlignment(Qt::AlignRight);
+  buttonSelect_ = Find<QComboBox>(this, "ButtonSelect");
+  defaultButton_ = Find<QComboBox>(this, "DefaultButton");
+  modal_ = Find<QComboBox>(this, "Modal");
+  FillList(buttonSelect_, ButtonSetOptions());
+  FillList(defaultButton_, DefaultButtonOptions());
+  FillList(modal_, ModalityOptions());
+  iconSelection_ = Find<QScrollBar>(this, "IconSelection");
+  iconSelection_->setRange(FirstIconPosition, LastIconPosition);
+  iconSelection_->setSingleStep(1);
+  iconSelection_->setPageStep(1);
+  iconSelection_->setValue(FirstIconPosition);
+  // The preview changes when the thumb is released, not while it is dragged.
+  iconSelection_->setTracking(false);
+  currentIcon_ = Find<QLabel>(this, "CurrentIcon");
+  currentIcon_->setFrameShape(QFrame::Box);
+  currentIcon_->setLineWidth(1);
+  currentIcon_->setAlignment(Qt::AlignCenter);
+  currentIcon_->setPixmap(iconList_.Picture(1));
+
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (control->property("helpTopic").toInt() != NoTopic) {
+      control->installEventFilter(this);
+    }
+  }
+  // Shift+F1 enters What's This mode, as the caption's question mark does where it exists.
+  auto* whatsThis = new QShortcut(QKeySequence::WhatsThis, this);
+  connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+
+  connect(iconSelection_, &QScrollBar::valueChanged, this, &TarvixForm::IconSelectionChange);
+  connect(Find<QPushButton>(this, "TestButton"), &QPushButton::clicked, this,
+          &TarvixForm::TestButtonClick);
+  connect(Find<QPushButton>(this, "CopyButton"), &QPushButton::clicked, this,
+          &TarvixForm::CopyButtonClick);
+  connect(Find<QPushButton>(this, "HelpButton"), &QPushButton::clicked, this,
+          &TarvixForm::HelpButtonClick);
+  connect(Find<QPushButton>(this, "AboutButton"), &QPushButton::clicked, this,
+          &TarvixForm::AboutButtonClick);
+  connect(Find<QPushButton>(this, "CloseButton"), &QPushButton::clicked, this,
+          &TarvixForm::CloseButtonClick);
+
+  X11Desktop::KeepOutOfTaskBar(this);
+  FormLoad();
+  msgBoxTxt_->setFocus();
+}
+
+TarvixForm::~TarvixForm() = default;
+
+void TarvixForm::FormLoad() {
+  CentreOnPrimaryScreen(this);
+  ApplicationInfo::SetHelpFile(ApplicationInfo::DefaultHelpFile());
+  for (const IconOption& icon : IconOptions()) {
+    iconValues_[static_cast<std::size_t>(icon.Position)] = icon.Value;
+  }
+  iconSelection_->setValue(FirstIconPosition);
+  buttonSelect_->setCurrentIndex(0);
+  defaultButton_->setCurrentIndex(0);
+  modal_->setCurrentIndex(0);
+}
+
+void TarvixForm::IconSelectionChange() {
+  currentIcon_->setPixmap(iconList_.Picture(iconSelection_->value()));
+}
+
+BuilderSettings TarvixForm::ReadSettings() const {
+  BuilderSettings settings;
+  // The text box ends its lines with LF; the record wants the CR LF of a Windows text box.
+  settings.MessageText =
+      msgBoxTxt_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+  settings.TitleText = dialogTitle_->text().toStdString();
+  settings.HelpFileText = filePath_->text().toStdString();
+  settings.HelpContextText = helpContext_->text().toStdString();
+  settings.IconStyle = iconValues_[static_cast<std::size_t>(iconSelection_->value())];
+  settings.ButtonsStyle = buttonSelect_->currentData().toInt();
+  settings.DefaultButtonStyle = defaultButton_->currentData().toInt();
+  settings.ModalityStyle = modal_->currentData().toInt();
+  return settings;
+}
+
+void TarvixForm::TestButtonClick() {
+  const StyleValueResult style = ComputeStyleValue(ReadSettings());
+  PlatformServices::Current().ShowMessage(this, msgBoxTxt_->toPlainText(), style.Value,
+                                          dialogTitle_->text());
+}
+
+void TarvixForm::CopyButtonClick() {
+  const StatementResult result = BuildMsgBoxStatement(ReadSettings());
+  PlatformServices& services = PlatformServices::Current();
+  if (result.Outcome == StatementOutcome::EmptyMessage) {
+    services.ShowMessage(this, QString::fromUtf8(kNoMessage), kCriticalOk,
+                         ApplicationInfo::Title());
+    return;
+  }
+  if (result.HelpContextMissing) {
+    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), kCriticalOk,
+                         ApplicationInfo::Title());
+  }
+  services.SetClipboardText(QString::fromStdString(result.StatementText));
+  Forms::ShowCopy();
+}
+
+void TarvixForm::HelpButtonClick() {
+  PlatformServices::Current().ShowHelpContents(ApplicationInfo::DefaultHelpFile());
+}
+
+void TarvixForm::AboutButtonClick() {
+  Forms::ShowAbout();
+}
+
+void TarvixForm::CloseButtonClick() {
+  close();
+}
+
+bool TarvixForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::QueryWhatsThis) {
+    return true;
+  }
+  if (event->type() == QEvent::WhatsThis) {
+    const int topic = watched->property("helpTopic").toInt();
+    PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic,
+                                              static_cast<QHelpEvent*>(event)->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "ImageList.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollBar;
+
+namespace tarvix {
+
+struct BuilderSettings;
+
+/// The builder dialog: the developer composes one message box here, tries it with "Test" and
+/// puts its `MsgBox` statement on the clipboard with "Copy".
+class TarvixForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  /// Loads the form: builds the controls, then runs the load handling. Show it with
+  /// `Forms::ShowBuilder()`, which keeps it the only one.
+  TarvixForm();
+  ~TarvixForm() override;
+
+  /// The choices as the controls hold them now, line breaks as CR LF.
+  BuilderSettings ReadSettings() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormLoad();
+  void IconSelectionChange();
+  void TestButtonClick();
+  void CopyButtonClick();
+  void HelpButtonClick();
+  void AboutButtonClick();
+  void CloseButtonClick();
+
+  /// The icon's style value by scroll position, 1 to 5; filled at load.
+  std::array<std::int16_t, 6> iconValues_{};
+  ImageList iconList_;
+  QPlainTextEdit* msgBoxTxt_;
+  QLineEdit* dialogTitle_;
+  QLineEdit* filePath_;
+  QLineEdit* helpContext_;
+  QComboBox* buttonSelect_;
+  QComboBox* defaultButton_;
+  QComboBox* modal_;
+  QScrollBar* iconSelection_;
+  QLabel* currentIcon_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+class QString;
+
+namespace tarvix {
+
+/// The executable's version numbers, as the About box shows them.
+struct VersionNumbers {
+  std::int16_t Major = 0;
+  std::int16_t Minor = 0;
+  std::int16_t Revision = 0;
+};
+
+/// What the program knows about itself: title, version, folder and help file.
+class ApplicationInfo {
+ public:
+  /// The caption of a message box shown without a title of its own.
+  static QString Title();
+  static VersionNumbers Version();
+  /// The folder of the resolved executable, ending in a separator only when it is the root.
+  static QString ExecutableFolder();
+  /// The file `fileName` in `folder`, with exactly one separator between them.
+  static QString FileInFolder(const QString& folder, const QString& fileName);
+  /// "tarvixtl.hlp" in the executable's folder.
+  static QString DefaultHelpFile();
+  static QString HelpFile();
+  static void SetHelpFile(const QString& path);
+};
+
+}  // namespace tarvix

@@ -1,0 +1,28 @@
+#pragma once
+
+class QMargins;
+class QWidget;
+
+namespace tarvix {
+
+/// The few X11 window-manager and clipboard conventions Qt has no call for.
+///
+/// On another platform every call does nothing and every question answers no.
+class X11Desktop {
+ public:
+  /// Asks the window manager to leave `window` out of the task bar (_NET_WM_STATE_SKIP_TASKBAR).
+  /// Creates the native window; call before the window is first shown.
+  static void KeepOutOfTaskBar(QWidget* window);
+  /// Gives `window` an empty caption, where Qt would put the application's name in its place.
+  /// Creates the native window; call after the window's flags are final.
+  static void ClearCaption(QWidget* window);
+  /// Whether `window` asks to be left out of the task bar.
+  static bool IsKeptOutOfTaskBar(QWidget* window);
+  /// The frame the window manager will put around `window`, asked for before the window is
+  /// mapped. Empty without a window manager, or when it does not answer within a moment.
+  static QMargins ExpectedFrame(QWidget* window);
+  /// Whether a clipboard manager runs, which takes our clipboard over when we exit.
+  static bool ClipboardManagerRunning();
+};
+
+}  // namespace tarvix

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <string>
+#include <vector>
+
+#include "FakeServices.h"
+#include "FormGeometry.h"
+#include "FormHandle.h"
+
+namespace tarvix {
+namespace {
+
+struct Row {
+  const char* Name;
+  const char* Container;
+  int Left, Top, Width, Height;
+  const char* Caption;
+  int TabIndex;
+  int Topic;
+};
+
+constexpr int kNone = -1;
+
+// The forms as they are defined, front to back, in twips.
+const std::vector<Row> kBuilderRows{
+    {"HelpButton", "Tarvix", 5340, 3780, 1035, 375, "Help", 12, 0},
+    {"AboutButton", "Tarvix", 4080, 3780, 1035, 375, "About", 17, 999},
+    {"CloseButton", "Tarvix", 2820, 3780, 1035, 375, "Close", 16, 999},
+    {"CopyButton", "Tarvix", 300, 3780, 1035, 375, "Copy", 15, 1010},
+    {"TestButton", "Tarvix", 1560, 3780, 1035, 375, "Test", 14, 1020},
+    {"HelpContext", "Tarvix", 5940, 2040, 675, 315, "0", 13, 800},
+    {"FilePath", "Tarvix", 1020, 2040, 4035, 315, "", 9, 700},
+    {"DialogTitle", "Tarvix", 1200, 1560, 5415, 315, "Dialog", 7, 500},
+    {"Modal", "Tarvix", 4200, 1020, 2115, 315, nullptr, 3, 400},
+    {"DefaultButton", "Tarvix", 4200, 600, 2115, 315, nullptr, 2, 300},
+    {"ButtonSelect", "Tarvix", 4200, 180, 2115, 315, nullptr, 1, 200},
+    {"MsgBoxTxt", "Tarvix", 120, 2520, 6495, 1095, "Your Dialog Message here.", 0, 600},
+    {"Frame1", "Tarvix", 360, 0, 2055, 1395, "Icon", 18, 100},
+    {"IconSelection", "Frame1", 180, 960, 1695, 255, nullptr, 19, 100},
+    {"CurrentIcon", "Frame1", 780, 300, 540, 540, nullptr, kNone, 100},
+    {"Frame2", "Tarvix", 120, 3600, 6495, 675, "", 20, 0},
+    {"Label6", "Tarvix", 5280, 2100, 630, 195, "Context :", 11, 800},
+    {"Label5", "Tarvix", 240, 1620, 885, 195, "Dialog Title :", 10, 500},
+    {"Label4", "Tarvix", 240, 2100, 705, 195, "Help File :", 8, 700},
+    {"Label3", "Tarvix", 2760, 1080, 1335, 195, "Modal Selection :", 6, 400},
+    {"Label2", "Tarvix", 2760, 660, 1335, 195, "Default Selection :", 5, 300},
+    {"Label1", "Tarvix", 2760, 240, 1335, 195, "Button Selection :", 4, 200},
+};
+
+const std::vector<Row> kCopyRows{
+    {"Image1", "Copy", 180, 240, 480, 480, nullptr, kNone, 0},
+    {"Label1", "Copy", 780, 360, 1575, 255, "Copied to Clipboard.", 0, 0},
+    {"Command1", "Copy", 840, 900, 975, 435, "OK", 1, 0},
+};
+
+const std::vector<Row> kAboutRows{
+    {"Command1", "About", 1800, 2580, 1095, 435, "OK", 0, 0},
+    {"Frame1", "About", 0, -60, 4755, 2475, "", kNone, 0},
+    {"Frame2", "Frame1", 960, 900, 2835, 1395, "", kNone, 0},
+    {"Label1", "Frame2", -120, 180, 3135, 375, "Ombrel", kNone, 0},
+    {"Label2", "Frame2", -120, 480, 3135, 255, "tarvix@ombrel.invalid", kNone, 0},
+    {"VersionText", "Frame2", -120, 780, 3135, 255, "Version  1. 1. 0", kNone, 0},
+    {"Label5", "Frame2", -120, 1080, 3135, 255, "Copyright \u00a9 2026 Ombrel", kNone, 0},
+    {"Label3", "Frame1", 480, 360, 3900, 435, "Tarvix Tool", kNone, 0},
+    {"Frame3", "About", 0, 2400, 4755, 735, "", kNone, 0},
+};
+
+QString CaptionOf(const QWidget* control) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    return button->text();
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    return label->text();
+  }
+  if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+    return frame->title();
+  }
+  if (const auto* line = qobject_cast<const QLineEdit*>(control)) {
+    return line->text();
+  }
+  if (const auto* box = qobject_cast<const QPlainTextEdit*>(control)) {
+    return box->toPlainText();
+  }
+  return {};
+}
+
+struct FormCase {
+  FormHandle Form;
+  const std::vector<Row>* Rows;
+  int ClientWidth;
+  int ClientHeight;
+
+  friend void PrintTo(const FormCase& c, std::ostream* os) { PrintTo(c.Form, os); }
+};
+
+class FormTableTest : public FormsFixture, public testing::WithParamInterface<FormCase> {
+ protected:
+  QWidget* Loaded() { return GetParam().Form.ShowAndGet(); }
+};
+
+TEST_P(FormTableTest, EveryControlSitsWhereTheTableSays) {
+  QWidget* form = Loaded();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->size(), TwipsSize(GetParam().ClientWidth, GetParam().ClientHeight));
+  for (const Row& row : *GetParam().Rows) {
+    SCOPED_TRACE(row.Name);
+    auto* control = Child<QWidget>(form, row.Name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName().toStdString(), row.Container);
+    EXPECT_EQ(control->geometry(), TwipsRect(row.Left, row.Top, row.Width, row.Height));
+    if (row.Caption != nullptr) {
+      EXPECT_EQ(CaptionOf(control).toStdString(), row.Caption);
+    }
+    EXPECT_EQ(control->property("tabIndex").toInt(), row.TabIndex);
+    EXPECT_EQ(control->property("helpTopic").toInt(), row.Topic);
+  }
+}
+
+TEST_P(FormTableTest, EarlierRowsLieInFront) {
+  QWidget* form = Loaded();
+  const std::vector<Row>& rows = *GetParam().Rows;
+  for (std::size_t front = 0; front < rows.size(); ++front) {
+    for (std::size_t back = front + 1; back < rows.size(); ++back) {
+      auto* a = Child<QWidget>(form, rows[front].Name);
+      auto* b = Child<QWidget>(form, rows[back].Name);
+      if (a->parent() != b->parent()) {
+        continue;
+      }
+      const QObjectList& siblings = a->parent()->children();
+      EXPECT_GT(siblings.indexOf(a), siblings.indexOf(b))
+          << rows[front].Name << " should lie in front of " << rows[back].Name;
+    }
+  }
+}
+
+TEST_P(FormTableTest, NoCaptionIsClipped) {
+  QWidget* form = Loaded();
+  for (const Row& row : *GetParam().Rows) {
+    auto* control = Child<QWidget>(form, row.Name);
+    // The About box's centred labels are wider than their frame by design.
+    if (qobject_cast<QLabel*>(control) == nullptr ||
+        control->parentWidget()->objectName() == "Frame2") {
+      continue;
+    }
+    const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, CaptionOf(control));
+    EXPECT_LE(needed.width(), control->width()) << row.Name;
+    EXPECT_LE(needed.height(), control->height()) << row.Name;
+  }
+}
+
+TEST_P(FormTableTest, EveryListEntryFitsItsBox) {
+  QWidget* form = Loaded();
+  for (QComboBox* list : form->findChildren<QComboBox*>()) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    for (int entry = 0; entry < list->count(); ++entry) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(entry)), field.width())
+          << list->itemText(entry).toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormTableTest,
+                         testing::Values(FormCase{kBuilderForm, &kBuilderRows, 6765, 4290},
+                                         FormCase{kCopyForm, &kCopyRows, 2565, 1410},
+                                         FormCase{kAboutForm, &kAboutRows, 4770, 3165}),
+                         FormCaseName<FormCase>);
+
+TEST_F(FormsFixture, FocusMovesInTabIndexOrderAndStartsAtTheMessage) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  const std::vector<std::string> expected{
+      "MsgBoxTxt",   "ButtonSelect", "DefaultButton", "Modal",      "DialogTitle",
+      "FilePath",    "HelpButton",   "HelpContext",   "TestButton", "CopyButton",
+      "CloseButton", "AboutButton",  "IconSelection", "MsgBoxTxt"};
+  EXPECT_EQ(form->focusWidget(), Child<QWidget>(form, "MsgBoxTxt"));
+  std::vector<std::string> order{"MsgBoxTxt"};
+  QWidget* current = Child<QWidget>(form, "MsgBoxTxt");
+  while (order.size() < expected.size()) {
+    current = current->nextInFocusChain();
+    if ((current->focusPolicy() & Qt::TabFocus) != 0 && current->window() == form &&
+        current->isVisibleTo(form)) {
+      order.push_back(current->objectName().toStdString());
+    }
+  }
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(FormsFixture, OnlyTheOkButtonsTakeTheFocus) {
+  Forms::ShowCopy();
+  Forms::ShowAbout();
+  EXPECT_EQ(Forms::Copy()->focusWidget(), Child<QWidget>(Forms::Copy(), "Command1"));
+  EXPECT_EQ(Forms::About()->focusWidget(), Child<QWidget>(Forms::About(), "Command1"));
+  for (QWidget* control : Forms::About()->findChildren<QWidget*>()) {
+    if (control->objectName() != "Command1") {
+      EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << control->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvix

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include "AboutForm.h"
+#include "ClipboardKeeper.h"
+#include "CopyForm.h"
+#include "FormGeometry.h"
+#include "FormHandle.h"
+#include "Forms.h"
+#include "StyledMessageBox.h"
+#include "TarvixForm.h"
+#include "X11Desktop.h"
+#include "XvfbDisplay.h"
+
+namespace tarvix {
+namespace {
+
+// Before main, so the test's application connects to it.
+#ifdef TARVIX_WITH_WINDOW_MANAGER
+const XvfbDisplay display(true);
+#else
+const XvfbDisplay display(false);
+#endif
+
+// Waits are for the X server, never measurements.
+constexpr int kXServerWaitMs = 5000;
+// How long a process that wrongly ends would take at most to do so.
+constexpr int kQuietPeriodMs = 1000;
+
+struct WindowCase {
+  FormHandle Form;
+  QSize ClientSize;
+  bool KeptOutOfTaskBar;
+
+  friend void PrintTo(const WindowCase& c, std::ostream* os) { PrintTo(c.Form, os); }
+};
+
+class RealWindowTest : public testing::TestWithParam<WindowCase> {
+ protected:
+  void TearDown() override {
+    if (QWidget* form = GetParam().Form.Loaded()) {
+      form->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+void SaveScreenshot(QWidget* window, const QString& name) {
+  QDir().mkpath(TARVIX_SCREENSHOT_DIR);
+  const QRect frame = window->frameGeometry();
+  const QPixmap shot =
+      window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  EXPECT_TRUE(shot.save(QStringLiteral(TARVIX_SCREENSHOT_DIR "/%1.png").arg(name)));
+}
+
+TEST_P(RealWindowTest, OpensCentredWithItsClientSizeAndIsPhotographed) {
+  QWidget* form = GetParam().Form.ShowAndGet();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  EXPECT_EQ(form->size(), GetParam().ClientSize);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  const QRect frame = form->frameGeometry();
+  EXPECT_NEAR(frame.x(), (screen.width() - frame.width()) / 2.0, 0.5);
+  EXPECT_NEAR(frame.y(), (screen.height() - frame.height()) / 2.0, 0.5);
+  EXPECT_EQ(X11Desktop::IsKeptOutOfTaskBar(form), GetParam().KeptOutOfTaskBar);
+  SaveScreenshot(form, GetParam().Form.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RealWindowTest,
+                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true},
+                                         WindowCase{kCopyForm, QSize(171, 94), true},
+                                         WindowCase{kAboutForm, QSize(318, 211), false}),
+                         FormCaseName<WindowCase>);
+
+TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  bool seen = false;
+  // The box is modal, so it is inspected and answered from inside its own event loop.
+  QTimer::singleShot(0, form, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = QTest::qWaitForWindowExposed(box, kXServerWaitMs);
+    SaveScreenshot(box, QStringLiteral("Test"));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    box->defaultButton()->click();
+  });
+  form->findChild<QPushButton*>(QStringLiteral("TestButton"))->click();
+  EXPECT_TRUE(seen);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealMessageBoxTest, AnUntitledBoxHasAnEmptyCaption) {
+  StyledMessageBox box(nullptr, QStringLiteral("Message"), 0, QString());
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, kXServerWaitMs));
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(box.winId()), "_NET_WM_NAME", "WM_NAME"});
+  ASSERT_TRUE(xprop.waitForFinished(kXServerWaitMs));
+  QStringList properties;
+  for (const QString& line : QString::fromUtf8(xprop.readAllStandardOutput()).split('\n')) {
+    properties << line.trimmed();
+  }
+  // xprop shows an empty value as nothing after the equals sign.
+  EXPECT_TRUE(properties.contains("_NET_WM_NAME(UTF8_STRING) ="))
+      << properties.join('|').toStdString();
+  EXPECT_TRUE(properties.contains("WM_NAME(STRING) =")) << properties.join('|').toStdString();
+  box.close();
+}
+
+TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClipboard) {
+  ASSERT_FALSE(X11Desktop::ClipboardManagerRunning());
+  ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Hi\""));
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  QSignalSpy changed(QApplication::clipboard(), &QClipboard::changed);
+  QProcess other;
+  other.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", "-quiet"});
+  ASSERT_TRUE(other.waitForStarted(kXServerWaitMs));
+  other.write("other");
+  other.closeWriteChannel();
+  EXPECT_TRUE(changed.wait(kXServerWaitMs));
+  EXPECT_FALSE(QApplication::clipboard()->ownsClipboard());
+  EXPECT_FALSE(ClipboardKeeper::Instance().HoldsProcess());
+  other.kill();
+  other.waitForFinished(kXServerWaitMs);
+}
+
+// Clicks land where the forms are without a window manager's frame.
+#ifndef TARVIX_WITH_WINDOW_MANAGER
+// Drives the real executable with the X tools, as a user would with the mouse.
+class BuilderProcessTest : public testing::Test {
+ protected:
+  static QString Tool(const QString& program, const QStringList& arguments,
+                      const QByteArray& input = {}) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    tool.waitForFinished(kXServerWaitMs);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+
+  static void WaitForWindow(const char* title) {
+    QProcess search;
+    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
+    EXPECT_TRUE(search.waitForFinished(kXServerWaitMs)) << title;
+  }
+
+  // Clicks a control of a centred form, given both in twips as the forms define them.
+  static void Click(QSize formTwips, QRect controlTwips) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QSize form = TwipsSize(formTwips.width(), formTwips.height());
+    const QPointF origin =
+        CentredPositionTwips(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
+                             QSizeF(PixelsToTwips(form.width()), PixelsToTwips(form.height())));
+    const QRect control =
+        TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
+    const QPoint target =
+        QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
+    Tool("xdotool",
+         {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+  }
+};
+
+TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
+  // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
+  QTemporaryFile suppressions;
+  ASSERT_TRUE(suppressions.open());
+  suppressions.write("leak:libdbus-1.so\n");
+  suppressions.flush();
+  // Every start registers the add-in in VB.INI; keep that out of the user's own.
+  QTemporaryDir windowsDirectory;
+  QProcess builder;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions.fileName());
+  environment.insert("WINDIR", windowsDirectory.path());
+  builder.setProcessEnvironment(environment);
+  builder.start(TARVIX_EXECUTABLE, {"--builder"});
+  ASSERT_TRUE(builder.waitForStarted(kXServerWaitMs));
+  WaitForWindow("^Tarvix$");
+  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  WaitForWindow("^Copy$");
+  EXPECT_EQ(Tool("xclip", {"-selection", "clipboard", "-o"}),
+            R"(MsgBox "Your Dialog Message here." , vbCritical , "Dialog")");
+  Click({2565, 1410}, {840, 900, 975, 435});     // the confirmation's OK
+  Click({6765, 4290}, {2820, 3780, 1035, 375});  // CloseButton
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] {
+        return Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty();
+      },
+      kXServerWaitMs));
+  // Ending here would lose the statement: nothing else holds it.
+  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
+  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
+  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace tarvix

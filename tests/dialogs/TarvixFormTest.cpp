@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QWhatsThis>
+
+#include "ApplicationInfo.h"
+#include "BuilderSettings.h"
+#include "FakeServices.h"
+#include "ImageList.h"
+
+namespace tarvix {
+namespace {
+
+class BuilderTest : public FormsFixture {
+ protected:
+  void SetUp() override {
+    FormsFixture::SetUp();
+    Forms::ShowBuilder();
+    form_ = Forms::Builder();
+    ASSERT_NE(form_, nullptr);
+  }
+
+  void Click(const char* button) { Child<QPushButton>(form_, button)->click(); }
+  void SetMessage(const QString& text) {
+    Child<QPlainTextEdit>(form_, "MsgBoxTxt")->setPlainText(text);
+  }
+  void SetText(const char* box, const QString& text) {
+    Child<QLineEdit>(form_, box)->setText(text);
+  }
+  void Choose(int position, int buttons, int defaultButton, int modality) {
+    Child<QScrollBar>(form_, "IconSelection")->setValue(position);
+    Child<QComboBox>(form_, "ButtonSelect")->setCurrentIndex(buttons);
+    Child<QComboBox>(form_, "DefaultButton")->setCurrentIndex(defaultButton);
+    Child<QComboBox>(form_, "Modal")->setCurrentIndex(modality);
+  }
+  QImage Preview() { return Child<QLabel>(form_, "CurrentIcon")->pixmap().toImage(); }
+
+  void ExpectInitialState() {
+    EXPECT_EQ(Child<QPlainTextEdit>(form_, "MsgBoxTxt")->toPlainText(),
+              "Your Dialog Message here.");
+    EXPECT_EQ(Child<QLineEdit>(form_, "DialogTitle")->text(), "Dialog");
+    EXPECT_EQ(Child<QLineEdit>(form_, "FilePath")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(form_, "HelpContext")->text(), "0");
+    EXPECT_EQ(Child<QScrollBar>(form_, "IconSelection")->value(), 1);
+    EXPECT_EQ(Child<QComboBox>(form_, "ButtonSelect")->currentText(), "OK Only");
+    EXPECT_EQ(Child<QComboBox>(form_, "DefaultButton")->currentText(), "First Button");
+    EXPECT_EQ(Child<QComboBox>(form_, "Modal")->currentText(), "Application Modal");
+    EXPECT_EQ(Preview(),
+              QImage(":/tarvix/pictures/IconCritical.xpm").convertToFormat(Preview().format()));
+  }
+
+  TarvixForm* form_ = nullptr;
+};
+
+TEST_F(BuilderTest, LoadsWithTheInitialChoicesAndTheHelpFileBesideTheExecutable) {
+  ExpectInitialState();
+  EXPECT_EQ(ApplicationInfo::HelpFile(), QCoreApplication::applicationDirPath() + "/tarvixtl.hlp");
+  EXPECT_EQ(form_->windowTitle(), "Tarvix");
+  EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+  EXPECT_EQ(form_->ReadSettings().MessageText, "Your Dialog Message here.");
+}
+
+TEST_F(BuilderTest, ListsHoldTheOptionsWithTheirStyleNumbers) {
+  auto* buttons = Child<QComboBox>(form_, "ButtonSelect");
+  ASSERT_EQ(buttons->count(), 6);
+  EXPECT_EQ(buttons->itemText(2), "Abort / Retry / Ignore");
+  EXPECT_EQ(buttons->itemData(5).toInt(), 5);
+  EXPECT_EQ(Child<QComboBox>(form_, "DefaultButton")->itemData(2).toInt(), 512);
+  EXPECT_EQ(Child<QComboBox>(form_, "Modal")->itemData(1).toInt(), 4096);
+  EXPECT_FALSE(buttons->isEditable());
+}
+
+TEST_F(BuilderTest, EachScrollPositionShowsItsPicture) {
+  const ImageList pictures(
+      {":/tarvix/pictures/IconCritical.xpm", ":/tarvix/pictures/IconQuestion.xpm",
+       ":/tarvix/pictures/IconExclamation.xpm", ":/tarvix/pictures/IconInformation.xpm",
+       ":/tarvix/pictures/IconBlank.xpm"});
+  for (int position : {2, 3, 4, 5, 1}) {
+    Child<QScrollBar>(form_, "IconSelection")->setValue(position);
+    EXPECT_EQ(Preview(), pictures.Picture(position).toImage().convertToFormat(Preview().format()))
+        << position;
+  }
+}
+
+TEST_F(BuilderTest, TrackClickMovesOnePosition) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(bar->value(), 2);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(bar->value(), 3);
+}
+
+struct StyleCase {
+  int Position, Buttons, DefaultButton, Modality;
+  int Style;
+
+  friend void PrintTo(const StyleCase& c, std::ostream* os) { *os << "style " << c.Style; }
+};
+
+class TestButtonStyle : public BuilderTest, public testing::WithParamInterface<StyleCase> {};
+
+TEST_P(TestButtonStyle, ShowsTheComputedStyle) {
+  const StyleCase& c = GetParam();
+  Choose(c.Position, c.Buttons, c.DefaultButton, c.Modality);
+  Click("TestButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Style, c.Style);
+  EXPECT_EQ(services_.Messages[0].Owner, form_);
+  EXPECT_EQ(services_.Messages[0].Title, "Dialog");
+  EXPECT_TRUE(services_.ClipboardTexts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, TestButtonStyle,
+                         testing::Values(StyleCase{1, 0, 0, 0, 16}, StyleCase{5, 0, 0, 0, 0},
+                                         StyleCase{2, 4, 1, 0, 292}, StyleCase{4, 5, 2, 1, 4677}));
+
+TEST_F(BuilderTest, TestPassesAnEmptyTitleAndMessageUnchanged) {
+  SetText("DialogTitle", "");
+  SetMessage("");
+  Click("TestButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Title, QString());
+  EXPECT_EQ(services_.Messages[0].Text, QString());
+}
+
+TEST_F(BuilderTest, TestIgnoresTheHelpFields) {
+  Click("TestButton");
+  SetText("FilePath", "app.hlp");
+  SetText("HelpContext", "42");
+  Click("TestButton");
+  ASSERT_EQ(services_.Messages.size(), 2U);
+  EXPECT_EQ(services_.Messages[1].Style, services_.Messages[0].Style);
+  EXPECT_EQ(services_.Messages[1].Text, services_.Messages[0].Text);
+  EXPECT_EQ(services_.Messages[1].Title, services_.Messages[0].Title);
+}
+
+TEST_F(BuilderTest, CopyPutsTheStatementOnTheClipboardAndConfirms) {
+  SetMessage("Save?\nNow");
+  Choose(2, 4, 1, 0);
+  Click("CopyButton");
+  EXPECT_TRUE(services_.Messages.empty());
+  ASSERT_EQ(services_.ClipboardTexts.size(), 1U);
+  EXPECT_TRUE(services_.ClipboardTexts[0].startsWith("MsgBox \"Save?\"+chr( 13)+\"Now\""))
+      << services_.ClipboardTexts[0].toStdString();
+  EXPECT_TRUE(services_.ClipboardTexts[0].contains("vbQuestion"));
+  ASSERT_NE(Forms::Copy(), nullptr);
+  EXPECT_TRUE(Forms::Copy()->isVisible());
+}
+
+TEST_F(BuilderTest, CopyWithAnEmptyMessageOnlyNotifies) {
+  SetMessage("");
+  Click("CopyButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Text, "You have not entered a message.");
+  EXPECT_EQ(services_.Messages[0].Style, 16);
+  EXPECT_EQ(services_.Messages[0].Title, "Tarvix");
+  EXPECT_EQ(services_.Messages[0].Owner, form_);
+  EXPECT_TRUE(services_.ClipboardTexts.empty());
+  EXPECT_EQ(Forms::Copy(), nullptr);
+}
+
+TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
+  SetText("FilePath", "app.hlp");
+  SetText("HelpContext", "");
+  Click("CopyButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Text, "You need to enter a help context.");
+  EXPECT_EQ(services_.Messages[0].Style, 16);
+  EXPECT_EQ(services_.Messages[0].Title, "Tarvix");
+  EXPECT_EQ(services_.Messages[0].ClipboardTextsBefore, 0U);
+  EXPECT_EQ(services_.ClipboardTexts.size(), 1U);
+  EXPECT_NE(Forms::Copy(), nullptr);
+}
+
+TEST_F(BuilderTest, SecondCopyReplacesTheFirstAndRaisesTheOpenConfirmation) {
+  Click("CopyButton");
+  CopyForm* confirmation = Forms::Copy();
+  ASSERT_NE(confirmation, nullptr);
+  confirmation->move(10, 20);
+  SetMessage("Second");
+  Click("CopyButton");
+  EXPECT_EQ(Forms::Copy(), confirmation);
+  EXPECT_EQ(confirmation->pos(), QPoint(10, 20));
+  ASSERT_EQ(services_.ClipboardTexts.size(), 2U);
+  EXPECT_TRUE(services_.ClipboardTexts[1].startsWith("MsgBox \"Second\""));
+}
+
+TEST_F(BuilderTest, HelpOpensTheContentsBesideTheExecutable) {
+  Click("HelpButton");
+  ASSERT_EQ(services_.HelpContents.size(), 1U);
+  EXPECT_EQ(services_.HelpContents[0], QCoreApplication::applicationDirPath() + "/tarvixtl.hlp");
+  EXPECT_TRUE(services_.Messages.empty());
+}
+
+TEST_F(BuilderTest, AboutOpensModeless) {
+  Click("AboutButton");
+  ASSERT_NE(Forms::About(), nullptr);
+  EXPECT_TRUE(Forms::About()->isVisible());
+  EXPECT_EQ(Forms::About()->windowModality(), Qt::NonModal);
+}
+
+struct TopicCase {
+  const char* Control;
+  int Topic;
+
+  friend void PrintTo(const TopicCase& c, std::ostream* os) { *os << c.Control; }
+};
+
+class WhatsThisTopic : public BuilderTest, public testing::WithParamInterface<TopicCase> {};
+
+TEST_P(WhatsThisTopic, ClickInWhatsThisModeShowsTheControlsTopic) {
+  QWidget* control = Child<QWidget>(form_, GetParam().Control);
+  if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    control = box->viewport();
+  }
+  QHelpEvent click(QEvent::WhatsThis, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(control, &click);
+  ASSERT_EQ(services_.HelpTopics.size(), 1U);
+  EXPECT_EQ(services_.HelpTopics[0].first, ApplicationInfo::HelpFile());
+  EXPECT_EQ(services_.HelpTopics[0].second, GetParam().Topic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, WhatsThisTopic,
+                         testing::Values(TopicCase{"MsgBoxTxt", 600},
+                                         TopicCase{"IconSelection", 100},
+                                         TopicCase{"CurrentIcon", 100}, TopicCase{"Frame1", 100},
+                                         TopicCase{"Label4", 700}, TopicCase{"HelpContext", 800},
+                                         TopicCase{"CloseButton", 999},
+                                         TopicCase{"CopyButton", 1010},
+                                         TopicCase{"TestButton", 1020}));
+
+TEST_F(BuilderTest, ShiftF1EntersWhatsThisMode) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QTest::keyClick(Child<QWidget>(form_, "DialogTitle"), Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QWhatsThis::leaveWhatsThisMode();
+}
+
+TEST_F(BuilderTest, EnterAndEscPressNoButton) {
+  for (const char* button : {"CopyButton", "TestButton", "CloseButton"}) {
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(Child<QWidget>(form_, button), &press);
+    }
+  }
+  EXPECT_TRUE(services_.Messages.empty());
+  EXPECT_TRUE(services_.ClipboardTexts.empty());
+  EXPECT_EQ(Forms::Builder(), form_);
+}
+
+TEST_F(BuilderTest, EnterInTheMessageStartsANewLineThatTheRecordHoldsAsCrLf) {
+  auto* box = Child<QPlainTextEdit>(form_, "MsgBoxTxt");
+  box->moveCursor(QTextCursor::End);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(box, &enter);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QCoreApplication::sendEvent(box, &letter);
+  EXPECT_EQ(form_->ReadSettings().MessageText, "Your Dialog Message here.\r\na");
+}
+
+TEST_F(BuilderTest, CloseUnloadsAndTheNextShowStartsAfreshCentred) {
+  SetMessage("Changed");
+  SetText("DialogTitle", "T");
+  SetText("FilePath", "f.hlp");
+  SetText("HelpContext", "9");
+  Choose(4, 5, 2, 1);
+  form_->move(0, 0);
+  Click("CloseButton");
+  Unloaded();
+  EXPECT_EQ(Forms::Builder(), nullptr);
+  Forms::ShowBuilder();
+  form_ = Forms::Builder();
+  ASSERT_NE(form_, nullptr);
+  ExpectInitialState();
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  EXPECT_NEAR(form_->frameGeometry().x(), (screen.width() - form_->frameGeometry().width()) / 2.0,
+              0.5);
+  EXPECT_NEAR(form_->frameGeometry().y(), (screen.height() - form_->frameGeometry().height()) / 2.0,
+              0.5);
+}
+
+TEST_F(BuilderTest, ShowingTheOpenBuilderOnlyActivatesIt) {
+  form_->move(5, 6);
+  Forms::ShowBuilder();
+  EXPECT_EQ(Forms::Builder(), form_);
+  EXPECT_EQ(form_->pos(), QPoint(5, 6));
+}
+
+TEST_F(BuilderTest, DestroyingTheFormObjectEndsTheProgram) {
+  Forms::DestroyBuilder();
+  EXPECT_EQ(services_.EndProgramCalls, 1);
+}
+
+}  // namespace
+}  // namespace tarvix
