@@ -34,9 +34,8 @@ Session* session = nullptr;
 // Waits for the reply as a host must: serving its own objects meanwhile.
 QDBusMessage Call(const QString& path, const char* interface, const char* member,
                   const QVariantList& arguments = {}) {
-  QDBusMessage call = QDBusMessage::createMethodCall(session->server, path,
-                                                     QLatin1String(interface),
-                                                     QLatin1String(member));
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      session->server, path, QLatin1String(interface), QLatin1String(member));
   call.setArguments(arguments);
   QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
   QEventLoop loop;
@@ -64,16 +63,6 @@ void BM_Ping(benchmark::State& state) {
 }
 BENCHMARK(BM_Ping)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void BM_Bare(benchmark::State& state) {
-  const QDBusMessage created =
-      Call(QStringLiteral("/TarvixTool/TVXClass"), "TarvixTool.ClassFactory", "CreateInstance");
-  const QString other = created.arguments().value(0).value<QDBusObjectPath>().path();
-  for (auto _ : state) {
-    Call(other, kClass, "DisconnectAddIn", {QVariant::fromValue(short{0})});
-  }
-}
-BENCHMARK(BM_Bare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
 void BM_AfterClick(benchmark::State& state) {
   const QString handler = session->instance + QStringLiteral("/TVXEvents");
   Check(state, Call(handler, "TarvixTool.TVXEvents", "AfterClick"));  // loads the dialog
@@ -87,7 +76,8 @@ void BM_ConnectAddIn(benchmark::State& state) {
   for (auto _ : state) {
     Check(state, Call(session->instance, kClass, "ConnectAddIn", {ApplicationPath()}));
     state.PauseTiming();
-    Check(state, Call(session->instance, kClass, "DisconnectAddIn", {QVariant::fromValue(short{0})}));
+    Check(state,
+          Call(session->instance, kClass, "DisconnectAddIn", {QVariant::fromValue(short{0})}));
     state.ResumeTiming();
   }
 }

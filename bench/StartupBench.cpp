@@ -49,7 +49,8 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "builder") != 0 && std::strcmp(argv[1], "baseline") != 0)) {
+  if (argc != 3 ||
+      (std::strcmp(argv[1], "builder") != 0 && std::strcmp(argv[1], "baseline") != 0)) {
     std::fputs("usage: tarvix_startup_bench builder|baseline <launch time in ns since the epoch>\n",
                stderr);
     return EXIT_FAILURE;
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
     dialog->setFixedSize(kClientSize);
     for (int i = 0; i < kControls; ++i) {
       auto* button = new QPushButton(QStringLiteral("Control %1").arg(i), dialog);
-      button->setGeometry((i % kColumns) * kButtonSize.width(), (i / kColumns) * kButtonSize.height(),
-                          kButtonSize.width(), kButtonSize.height());
+      button->setGeometry((i % kColumns) * kButtonSize.width(),
+                          (i / kColumns) * kButtonSize.height(), kButtonSize.width(),
+                          kButtonSize.height());
     }
     dialog->installEventFilter(&firstPaint);
     dialog->show();

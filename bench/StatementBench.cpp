@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -75,7 +75,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 };
 
-double Fastest(const std::vector<double>& times) { return *std::ranges::min_element(times); }
+double Fastest(const std::vector<double>& times) {
+  return *std::ranges::min_element(times);
+}
 
 }  // namespace
 

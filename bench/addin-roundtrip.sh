@@ -15,7 +15,6 @@ export TARVIX="$build/app/tarvix"
 unset WINDIR
 dbus-run-session -- "$build/bench/addin_roundtrip_bench" --benchmark_out="$work/out.json" \
   --benchmark_out_format=json >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-cp "$work/out.json" /tmp/bo.json
 python3 - "$work/out.json" <<'PY'
 import json, sys
 runs = {b["name"].split("/")[0]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]}

@@ -16,6 +16,10 @@ using testing::ElementsAre;
 
 constexpr char kObjectNotSet[] = "TarvixTool.Error.ObjectNotSet";
 constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
+// The middle of the builder's "Close" button, in pixels from its client area's corner: the button
+// lies at 2820, 3780 twips and measures 1035 by 375.
+constexpr int kCloseButtonX = (2820 + 1035 / 2) / 15;
+constexpr int kCloseButtonY = (3780 + 375 / 2) / 15;
 
 QVariant Path(const QString& path) {
   return QVariant::fromValue(QDBusObjectPath(path));
@@ -77,6 +81,19 @@ TEST_F(AddInBusTest, TheWholeRoadFromCreateToRelease) {
   ASSERT_EQ(click(), QDBusMessage::ReplyMessage);
   Within(500, [] { return false; });  // a second window, if one came, would be mapped by now
   EXPECT_EQ(BuilderWindows(), first);
+
+  // After "Close", the next click loads the builder afresh: a new window.
+  QProcess close;
+  close.setProcessEnvironment(session_->Environment());
+  close.start(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--window"), first.first(),
+               QString::number(kCloseButtonX), QString::number(kCloseButtonY),
+               QStringLiteral("click"), QStringLiteral("1")});
+  close.waitForFinished();
+  ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().isEmpty(); }));
+  ASSERT_EQ(click(), QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().size() == 1; }));
+  EXPECT_NE(BuilderWindows(), first);
 
   testHost_->log.clear();
   const QDBusMessage disconnected = Disconnect(instance);
