@@ -23,15 +23,15 @@ AutomationServer::AutomationServer(const QDBusConnection& connection, BuilderWin
 
 AutomationServer::~AutomationServer() = default;
 
-bool AutomationServer::ClaimName() {
+AutomationServer::Claim AutomationServer::ClaimName() {
   const auto reply = connection_.interface()->registerService(
       QLatin1String(kServiceName), QDBusConnectionInterface::DontQueueService,
       QDBusConnectionInterface::DontAllowReplacement);
   if (!reply.isValid()) {
     Complain("Tarvix could not claim its name on the session bus", reply.error().message());
-    return false;
+    return Claim::Failed;
   }
-  return reply.value() == QDBusConnectionInterface::ServiceRegistered;
+  return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::Ours : Claim::Taken;
 }
 
 void AutomationServer::ReleaseName() {
@@ -49,8 +49,13 @@ int AutomationServer::Run() {
              QStringLiteral("the object path is taken"));
     return 1;
   }
-  if (!ClaimName()) {
-    return 0;
+  switch (ClaimName()) {
+    case Claim::Ours:
+      break;
+    case Claim::Taken:
+      return 0;
+    case Claim::Failed:
+      return 1;
   }
 
   // Whoever started us is about to create an object; until then nothing else keeps us alive.

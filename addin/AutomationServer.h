@@ -26,7 +26,8 @@ class AutomationServer {
   int Run();
 
  private:
-  bool ClaimName();
+  enum class Claim { Ours, Taken, Failed };
+  Claim ClaimName();
   void ReleaseName();
 
   QDBusConnection connection_;

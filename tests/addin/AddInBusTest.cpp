@@ -298,6 +298,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ForeignCase{"GetAll", true, "org.freedesktop.DBus.Properties", "GetAll"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AddInBusTest, TheHandlerNamesEachInterfaceOnceToIntrospection) {
+  const QString instance = CreateInstance();
+  ASSERT_EQ(Connect(instance).type(), QDBusMessage::ReplyMessage);
+  const QString xml = Call(HandlerOf(instance), "org.freedesktop.DBus.Introspectable", "Introspect")
+                          .arguments()
+                          .value(0)
+                          .toString();
+  EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Properties\"")), 1);
+  EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"TarvixTool.TVXEvents\"")), 1);
+}
+
 TEST_F(AddInBusTest, TheOwnerCanAssignTheMenuLine) {
   const QString instance = CreateInstance();
   ASSERT_EQ(Connect(instance).type(), QDBusMessage::ReplyMessage);
@@ -337,6 +348,8 @@ TEST_F(AddInBusTest, AThousandCyclesLeaveTheProcessNoBigger) {
   ASSERT_GT(before, 0);
 #ifndef TARVIX_SANITIZED
   // Allocator noise stays well below this; a leak of even 300 bytes a cycle does not.
+  RecordProperty("resident_kib_before", static_cast<int>(before));
+  RecordProperty("resident_kib_after", static_cast<int>(after));
   EXPECT_LT(after - before, 300) << "before " << before << " KiB, after " << after << " KiB";
 #else
   // ASan keeps freed memory in quarantine; its leak check at exit stands in for this one.
