@@ -24,7 +24,7 @@ bool HostMenuItems::Register() {
 
 QDBusObjectPath HostMenuItems::Add(const QString& caption) {
   const QString path = QStringLiteral("/VBExt/MenuLine/%1").arg(++lastLine_);
-  auto line = std::make_unique<HostMenuLine>(connection_, path, menu_->addAction(caption));
+  auto line = std::make_unique<HostMenuLine>(connection_, path, caption, menu_);
   if (!connection_.registerObject(path, line.get(), QDBusConnection::ExportAdaptors)) {
     sendErrorReply(QDBusError::Failed, QStringLiteral("The menu item could not be offered."));
     return {};

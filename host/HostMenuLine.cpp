@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QMenu>
 #include <utility>
 
 #include "HostMenuLineAdaptor.h"
@@ -11,15 +12,17 @@
 
 namespace tarvix {
 
-HostMenuLine::HostMenuLine(const QDBusConnection& connection, QString path, QAction* action)
-    : connection_(connection), path_(std::move(path)), action_(action) {
+HostMenuLine::HostMenuLine(const QDBusConnection& connection, QString path, const QString& caption,
+                           QMenu* menu)
+    : connection_(connection), path_(std::move(path)), action_(new QAction(caption, this)) {
   new HostMenuLineAdaptor(this);
+  // Ours, not the menu's: the item leaves the menu with this object, whichever goes first.
+  menu->addAction(action_);
   connect(action_, &QAction::triggered, this, &HostMenuLine::Click);
 }
 
 HostMenuLine::~HostMenuLine() {
   connection_.unregisterObject(path_);
-  delete action_;
 }
 
 int HostMenuLine::ConnectEvents(const QDBusObjectPath& handler) {

@@ -8,6 +8,7 @@
 
 class QAction;
 class QDBusObjectPath;
+class QMenu;
 
 namespace tarvix {
 
@@ -17,7 +18,9 @@ class HostMenuLine : public QObject, protected QDBusContext {
   Q_OBJECT
 
  public:
-  HostMenuLine(const QDBusConnection& connection, QString path, QAction* action);
+  /// Shows the item with `caption` at the end of `menu`, until the object goes.
+  HostMenuLine(const QDBusConnection& connection, QString path, const QString& caption,
+               QMenu* menu);
   ~HostMenuLine() override;
 
   const QString& Path() const { return path_; }

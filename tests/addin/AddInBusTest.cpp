@@ -40,17 +40,7 @@ class AddInBusTest : public BusFixture {
     return Call(QLatin1String(kFactoryPath), kFactory, "Release", {Path(instance)});
   }
 
-  // The builder's windows on the display, visible ones only.
-  QStringList BuilderWindows() {
-    QProcess search;
-    search.setProcessEnvironment(session_->Environment());
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), QStringLiteral("^Tarvix$")});
-    search.waitForFinished();
-    return QString::fromUtf8(search.readAllStandardOutput())
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
+  QStringList BuilderWindows() { return session_->VisibleWindows(QStringLiteral("Tarvix")); }
 };
 
 TEST_F(AddInBusTest, TheWholeRoadFromCreateToRelease) {

@@ -4,9 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
 
 namespace tarvix {
 
@@ -17,18 +15,6 @@ constexpr int kStartMs = 20000;
 constexpr int kEndMs = 30000;
 
 }  // namespace
-
-bool BusFixture::Within(int ms, const std::function<bool()>& done) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 void BusFixture::SetUp() {
   session_ = std::make_unique<PrivateSession>();

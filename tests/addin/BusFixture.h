@@ -30,8 +30,9 @@ class BusFixture : public testing::Test {
                            const char* interface, const char* member,
                            const QVariantList& arguments = {});
 
-  /// Serves events until `done` holds or `ms` pass.
-  static bool Within(int ms, const std::function<bool()>& done);
+  static bool Within(int ms, const std::function<bool()>& done) {
+    return PrivateSession::Within(ms, done);
+  }
 
  protected:
   void SetUp() override;

@@ -1,7 +1,12 @@
 #include "PrivateSession.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
+#include <QThread>
 
 namespace tarvix {
 
@@ -77,6 +82,29 @@ PrivateSession::~PrivateSession() {
 QDBusConnection PrivateSession::Connect(const QString& name) {
   connections_.append(name);
   return QDBusConnection::connectToBus(address_, name);
+}
+
+bool PrivateSession::Within(int ms, const std::function<bool()>& done) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+QStringList PrivateSession::VisibleWindows(const QString& title) const {
+  QProcess search;
+  search.setProcessEnvironment(environment_);
+  search.start(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+  search.waitForFinished();
+  return QString::fromUtf8(search.readAllStandardOutput())
+      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 }  // namespace tarvix

@@ -21,12 +21,20 @@ class PrivateSession {
   const QString& Address() const { return address_; }
   const QString& Display() const { return display_; }
   QString DataHome() const { return folder_.path() + QStringLiteral("/data"); }
+  /// Where the session's programs keep VB.INI.
+  QString ConfigHome() const { return folder_.path() + QStringLiteral("/config"); }
 
   /// The environment the bus gives the programs it starts.
   const QProcessEnvironment& Environment() const { return environment_; }
 
   /// A new connection to the bus, under the Qt connection name `name`.
   QDBusConnection Connect(const QString& name);
+
+  /// Serves events until `done` holds or `ms` pass; false if it never held.
+  static bool Within(int ms, const std::function<bool()>& done);
+
+  /// The ids of the visible windows on the display whose title is `title` exactly.
+  QStringList VisibleWindows(const QString& title) const;
 
  private:
   QTemporaryDir folder_;

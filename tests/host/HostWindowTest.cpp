@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <memory>
+
+#include "AddInManager.h"
+#include "HostWindow.h"
+#include "HostedAddIn.h"
+#include "PrivateSession.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr char kProgId[] = "TarvixTool.TVXClass";
+
+// The reference host in this process, on a private session whose bus starts the add-in from the
+// service file, with VB.INI in the session's folder for both sides.
+class HostWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = std::make_unique<PrivateSession>([](const QProcessEnvironment& environment) {
+      QProcess regserver;
+      regserver.setProcessEnvironment(environment);
+      regserver.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--regserver")});
+      regserver.waitForFinished(kWaitMs);
+    });
+    ASSERT_TRUE(session_->IsUp());
+    qputenv("XDG_CONFIG_HOME", session_->ConfigHome().toUtf8());
+    qunsetenv("WINDIR");
+    QDir().mkpath(session_->ConfigHome() + QStringLiteral("/tarvix"));
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
+    ini.close();
+    window_ = std::make_unique<HostWindow>(session_->Connect(QStringLiteral("hostwindow")));
+    ASSERT_TRUE(window_->IsServing());
+  }
+
+  void TearDown() override {
+    window_.reset();
+    session_.reset();
+  }
+
+  QString IniPath() const { return session_->ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
+  QByteArray Ini() const {
+    QFile ini(IniPath());
+    ini.open(QIODevice::ReadOnly);
+    return ini.readAll();
+  }
+
+  QMenu* AddInsMenu() const { return window_->menuBar()->actions().value(0)->menu(); }
+  QAction* Item(const QString& caption) const {
+    for (QAction* action : AddInsMenu()->actions()) {
+      if (action->text() == caption) {
+        return action;
+      }
+    }
+    return nullptr;
+  }
+
+  bool Connected() const {
+    const auto* addIn = window_->findChild<HostedAddIn*>();
+    return addIn && addIn->IsConnected();
+  }
+
+  std::unique_ptr<PrivateSession> session_;
+  std::unique_ptr<HostWindow> window_;
+};
+
+TEST_F(HostWindowTest, ConnectsTheSavedAddInsAndTheirItemsOpenTheBuilder) {
+  EXPECT_EQ(AddInsMenu()->actions().value(0)->text(), QStringLiteral("Add-In &Manager..."));
+  window_->ConnectSavedAddIns();
+  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return Connected(); }));
+  ASSERT_NE(Item(QStringLiteral("Tarvix")), nullptr);
+
+  Item(QStringLiteral("Tarvix"))->trigger();
+  EXPECT_TRUE(PrivateSession::Within(
+      kWaitMs, [&] { return session_->VisibleWindows(QStringLiteral("Tarvix")).size() == 1; }));
+}
+
+TEST_F(HostWindowTest, TheManagerListsVbIniAndItsBoxesSwitchTheAddInAndTheValue) {
+  AddInsMenu()->actions().value(0)->trigger();
+  auto* manager = window_->findChild<AddInManager*>();
+  ASSERT_NE(manager, nullptr);
+  auto* list = manager->findChild<QListWidget*>();
+  ASSERT_EQ(list->count(), 1);
+  QListWidgetItem* box = list->item(0);
+  EXPECT_EQ(box->text(), QLatin1String(kProgId));
+  EXPECT_EQ(box->checkState(), Qt::Unchecked) << "listed, not yet connected";
+
+  box->setCheckState(Qt::Checked);
+  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return Item(QStringLiteral("Tarvix")); }));
+  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return box->flags() & Qt::ItemIsEnabled; }));
+  EXPECT_TRUE(Ini().contains("TarvixTool.TVXClass=1"));
+
+  box->setCheckState(Qt::Unchecked);
+  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return !Item(QStringLiteral("Tarvix")); }));
+  ASSERT_TRUE(
+      PrivateSession::Within(kWaitMs, [&] { return Ini().contains("TarvixTool.TVXClass=0"); }));
+  EXPECT_EQ(box->checkState(), Qt::Unchecked);
+}
+
+}  // namespace
+}  // namespace tarvix
