@@ -50,6 +50,8 @@ QDBusAbstractInterface* RemotePeer::Cached(const QString& key) const {
 QDBusAbstractInterface& RemotePeer::Keep(const QString& key,
                                          std::unique_ptr<QDBusAbstractInterface> proxy) const {
   if (proxies_.size() == kKeptProxies) {
+    // Dropping a proxy waits for Qt's bus thread; later, the caller need not wait for that.
+    proxies_.back().second.release()->deleteLater();
     proxies_.pop_back();
   }
   proxies_.emplace(proxies_.begin(), key, std::move(proxy));

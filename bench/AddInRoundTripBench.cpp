@@ -61,7 +61,7 @@ void BM_Ping(benchmark::State& state) {
     Check(state, Call(QStringLiteral("/"), "org.freedesktop.DBus.Peer", "Ping"));
   }
 }
-BENCHMARK(BM_Ping)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Ping)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_AfterClick(benchmark::State& state) {
   const QString handler = session->instance + QStringLiteral("/TVXEvents");
@@ -70,7 +70,7 @@ void BM_AfterClick(benchmark::State& state) {
     Check(state, Call(handler, "TarvixTool.TVXEvents", "AfterClick"));
   }
 }
-BENCHMARK(BM_AfterClick)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_AfterClick)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 void BM_ConnectAddIn(benchmark::State& state) {
   for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_ConnectAddIn(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ConnectAddIn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ConnectAddIn)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
