@@ -116,6 +116,20 @@ TEST_F(AddInBusTest, ASecondConnectMovesTheHandlerAndDisconnectLeavesTheFirstIte
   EXPECT_EQ(testHost_->Connections().value(1).line, firstItem);
 }
 
+TEST_F(AddInBusTest, ManyConnectsOnOneObjectEachAddAnItemAndDisconnectTakesTheLast) {
+  const QString instance = CreateInstance();
+  constexpr int kConnects = 12;  // more items than the add-in keeps proxies for
+  for (int i = 0; i < kConnects; ++i) {
+    ASSERT_EQ(Connect(instance).type(), QDBusMessage::ReplyMessage);
+  }
+  ASSERT_EQ(testHost_->Items().size(), kConnects);
+  const QString last = MenuLineOf(instance);
+  ASSERT_EQ(Disconnect(instance).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(testHost_->Items().size(), kConnects - 1);
+  EXPECT_FALSE(testHost_->Items().contains(last));
+  EXPECT_EQ(testHost_->Connections().size(), kConnects - 1);
+}
+
 struct EmptyReferenceCase {
   const char* name;
   bool connectToNothing;
