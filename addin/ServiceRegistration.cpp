@@ -30,7 +30,7 @@ std::string QuotedForExec(const std::string& path) {
 }  // namespace
 
 std::string ServiceRegistration::ServiceFilePath() {
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // A relative XDG_DATA_HOME is ignored, as XDG has it.
   QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
   if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
     dataHome = QDir::homePath() + QStringLiteral("/.local/share");
