@@ -39,20 +39,21 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 constexpr auto kFrameAnswerWait = std::chrono::milliseconds(250);
 constexpr auto kFramePoll = std::chrono::milliseconds(2);
 
-bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
+// Whether the atom-list property `property` of `window` holds `atom`.
+bool AtomListHolds(xcb_connection_t* connection, xcb_window_t window, const char* property,
+                   xcb_atom_t atom) {
   ReplyPtr<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(
-          connection,
-          xcb_get_property(connection, 0, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM,
-                           0, 4096),
-          nullptr),
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window, Atom(connection, property),
+                                              XCB_ATOM_ATOM, 0, 4096),
+                             nullptr),
       &std::free);
   if (!reply || reply->format != 32) {
     return false;
   }
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
   const int count = xcb_get_property_value_length(reply.get()) / 4;
-  return std::find(atoms, atoms + count, feature) != atoms + count;
+  return std::find(atoms, atoms + count, atom) != atoms + count;
 }
 
 std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window,
@@ -81,7 +82,7 @@ QMargins X11Desktop::ExpectedFrame(QWidget* window) {
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-  if (!WindowManagerSupports(connection, root, request)) {
+  if (!AtomListHolds(connection, root, "_NET_SUPPORTED", request)) {
     return {};
   }
   xcb_client_message_event_t message{};
@@ -136,24 +137,8 @@ bool X11Desktop::IsKeptOutOfTaskBar(QWidget* window) {
     return false;
   }
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-  ReplyPtr<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(connection,
-                             xcb_get_property(connection, 0, id, Atom(connection, "_NET_WM_STATE"),
-                                              XCB_ATOM_ATOM, 0, 64),
-                             nullptr),
-      &std::free);
-  if (!reply || reply->format != 32) {
-    return false;
-  }
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-  const int count = xcb_get_property_value_length(reply.get()) / 4;
-  for (int i = 0; i < count; ++i) {
-    if (atoms[i] == skip) {
-      return true;
-    }
-  }
-  return false;
+  return AtomListHolds(connection, id, "_NET_WM_STATE",
+                       Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 bool X11Desktop::ClipboardManagerRunning() {
