@@ -1,12 +1,13 @@
 // Starts like `tarvix --builder` (or shows a plain dialog of the same size with as many
-// controls), then prints the time from the launch instant given on the command line to the
-// window's first paint, and the peak resident memory at that moment, and exits.
+// controls), then prints the time from the launch instant given on the command line to the end
+// of the window's first paint, and the peak resident memory at that moment, and exits.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,25 +26,32 @@ constexpr QSize kButtonSize{100, 25};
 
 long long launchNanoseconds = 0;
 
+// Reports once the first paint pass is over. The window's own paint event comes before its
+// controls paint, so stopping there would leave out the text, and with it the font set-up that a
+// plain dialog otherwise first meets only while its buttons paint.
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !reported_) {
-      reported_ = true;
-      const auto now = std::chrono::system_clock::now().time_since_epoch();
-      const long long elapsed =
-          std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - launchNanoseconds;
-      rusage usage{};
-      getrusage(RUSAGE_SELF, &usage);
-      std::printf("%.3f %ld\n", static_cast<double>(elapsed) / 1e6, usage.ru_maxrss);
-      std::fflush(stdout);
-      std::_Exit(EXIT_SUCCESS);
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QTimer::singleShot(0, this, &FirstPaint::Report);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  bool reported_ = false;
+  static void Report() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const long long elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - launchNanoseconds;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.3f %ld\n", static_cast<double>(elapsed) / 1e6, usage.ru_maxrss);
+    std::fflush(stdout);
+    std::_Exit(EXIT_SUCCESS);
+  }
+
+  bool seen_ = false;
 };
 
 }  // namespace
