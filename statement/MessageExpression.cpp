@@ -13,8 +13,8 @@
 #include "Statement.h"
 #include "Windows1252.h"
 
-// Messages can be whole pasted documents, so the expression is written in one pass that looks at
-// sixteen bytes at a time, with SSE2 where the processor has it.
+// Messages can be whole pasted documents, so the expression is written in one pass over chunks
+// of sixteen bytes, with SSE2 where the processor has it.
 
 namespace tarvix {
 namespace {
@@ -24,147 +24,182 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::size_t kChunk = 16;
 
-// A chr term padded to a whole chunk, so that it is stored with one fixed-size copy.
+// A chr term together with the quote that closes the literal before it and the "+ quote" that
+// opens the next one, padded so that it is stored with one fixed-size copy. Writing every term
+// this way keeps the common case free of decisions; where no literal text lies on one side, the
+// empty literal is taken back out (see AppendMessageExpression).
 struct CharacterTerm {
-  std::array<char, kChunk> bytes{};
+  std::array<char, 2 * kChunk> bytes{};
   std::size_t size = 0;
 };
 
 // Only CR and the double quote are ever written as codes, and both are single bytes in UTF-8,
 // so the scan can stay byte-wise: UTF-8 continuation bytes never equal either of them.
 CharacterTerm MakeTerm(char character) {
-  const std::string text =
-      "+chr(" + NumberWithSignPlace(*Windows1252Code(static_cast<unsigned char>(character))) + ")";
+  const std::string text = std::string{kQuote} + "+chr(" +
+                           NumberWithSignPlace(*Windows1252Code(static_cast<unsigned char>(character))) +
+                           ")+" + kQuote;
   CharacterTerm term;
   std::memcpy(term.bytes.data(), text.data(), text.size());
   term.size = text.size();
   return term;
 }
 
-const CharacterTerm kCarriageReturnTerm = MakeTerm(kCarriageReturn);
-const CharacterTerm kQuoteTerm = MakeTerm(kQuote);
+// Indexed by "is a quote".
+const std::array<CharacterTerm, 2> kTerms{MakeTerm(kCarriageReturn), MakeTerm(kQuote)};
+const std::size_t kLongestTerm = std::max(kTerms[0].size, kTerms[1].size);
 
+// Sixteen bytes of text, with bit i of each mask standing for byte i.
+class Chunk {
+ public:
 #if defined(__SSE2__)
-__m128i Load(const char* bytes) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-}
+  explicit Chunk(const char* at) : bytes_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
 
-// 0xFF in each lane whose byte is one of `characters`, 0 elsewhere.
-template <char... characters>
-__m128i Matches(__m128i chunk) {
-  __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(characters)))), ...);
-  return hits;
-}
-#endif
+  void CopyTo(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes_); }
 
-// Bit i is set where byte i of the chunk is CR, LF or a quote.
-unsigned SpecialMask(const char* bytes) {
-#if defined(__SSE2__)
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(Matches<kCarriageReturn, kLineFeed, kQuote>(Load(bytes))));
-#else
-  unsigned mask = 0;
-  for (std::size_t i = 0; i < kChunk; ++i) {
-    const char c = bytes[i];
-    mask |= unsigned{c == kCarriageReturn || c == kLineFeed || c == kQuote} << i;
+  unsigned Matches(char character) const {
+    return static_cast<unsigned>(_mm_movemask_epi8(Equal(character)));
   }
-  return mask;
+
+  // CR, LF or a quote.
+  unsigned Specials() const {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(Equal(kCarriageReturn), Equal(kLineFeed)), Equal(kQuote))));
+  }
+
+ private:
+  __m128i Equal(char character) const { return _mm_cmpeq_epi8(bytes_, _mm_set1_epi8(character)); }
+
+  __m128i bytes_;
+#else
+  explicit Chunk(const char* at) { std::memcpy(bytes_.data(), at, kChunk); }
+
+  void CopyTo(char* to) const { std::memcpy(to, bytes_.data(), kChunk); }
+
+  unsigned Matches(char character) const {
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < kChunk; ++i) {
+      mask |= unsigned{bytes_[i] == character} << i;
+    }
+    return mask;
+  }
+
+  unsigned Specials() const {
+    return Matches(kCarriageReturn) | Matches(kLineFeed) | Matches(kQuote);
+  }
+
+ private:
+  std::array<char, kChunk> bytes_;
 #endif
-}
+};
 
 }  // namespace
 
 namespace detail {
 
+// The expression is the text in quotes, with each CR and quote replaced by its term and each LF
+// dropped. The text is copied a chunk at a time; a chunk holding CR, LF or a quote is copied too,
+// and then each of those bytes is overwritten by its term (or by nothing) and the rest of the
+// chunk copied again after it. Such a chunk costs the same few steps wherever its special bytes
+// lie, which keeps the line ends of ordinary text cheap.
+//
+// A term written right after another term, or first, leaves an empty literal behind it: "+ quote"
+// (or the opening quote) is then taken back, so terms join directly. The same is done at the end.
+//
 // The expression is written through a pointer into room that grows as needed, with all state in
-// locals: stores through a char pointer may alias any member, which would force every flag and
-// pointer back to memory after each byte. Each literal run is stored a whole chunk at a time,
-// before it is known where the run ends; the bytes past its end are overwritten by what follows
-// or cut off at the end.
+// locals: stores through a char pointer may alias any member, which would force every pointer
+// back to memory after each store.
 void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
-  // The most one step writes past its start: a literal's opening "+" and quote, a chunk of it,
-  // the quote that closes it and a term's chunk.
-  constexpr std::size_t kMostPerStep = 2 + kChunk + 1 + kChunk;
+  // The most one chunk writes past its start: a term for each byte, and a chunk's copy past that.
+  const std::size_t mostPerChunk = kChunk * kLongestTerm + 2 * kChunk;
   const std::size_t start = out.size();
   // Ordinary text with a line break every few dozen characters fits in the first guess.
-  out.resize(start + text.size() + text.size() / 4 + roomAfter + kMostPerStep);
+  out.resize(start + text.size() + text.size() / 4 + roomAfter + mostPerChunk + 1);
   char* write = out.data() + start;
   char* end = out.data() + out.size();
-  const auto makeRoom = [&] {
-    if (static_cast<std::size_t>(end - write) < kMostPerStep) {
-      const auto written = static_cast<std::size_t>(write - out.data());
-      out.resize(2 * out.size());
-      write = out.data() + written;
-      end = out.data() + out.size();
-    }
-  };
-  bool openQuote = false;
-  bool afterTerm = false;
+  *write++ = kQuote;
+  // Where the last term ends, and how much to take back if another term follows it there: its
+  // "+ quote", or at first the opening quote alone.
+  char* termEnd = write;
+  std::size_t takeBack = 1;
 
-  // The last few bytes go through a copy padded with line feeds, which add nothing to an
-  // expression, so the same chunk-wise loop serves them: sixteen bytes are readable before `stop`.
-  std::array<char, 2 * kChunk> tail;
+  // The last bytes go through a copy padded with NULs, which are plain text, so the same loop
+  // serves them; the padding is cut off at the end. In the loop, two chunks are readable at `at`.
+  std::array<char, 4 * kChunk> tail{};
   const char* at = text.data();
-  const char* stop = text.size() >= kChunk ? text.data() + text.size() - kChunk + 1 : at;
+  const char* last = text.data() + text.size();
+  const char* stop = text.size() >= 2 * kChunk ? last - 2 * kChunk + 1 : at;
   for (bool inTail = false;; inTail = true) {
     while (at < stop) {
-      makeRoom();
-      unsigned mask = SpecialMask(at);
-      if ((mask & 1) == 0) {
-        if (!openQuote) {
-          if (afterTerm) {
-            *write++ = '+';
-            afterTerm = false;
-          }
-          *write++ = kQuote;
-          openQuote = true;
-        }
-        // Plain chunks take as much room as text, so the room is checked once for all of them.
-        const char* plainStop = std::min(stop, at + (end - write) - kMostPerStep);
-        while (mask == 0) {
-          std::memcpy(write, at, kChunk);
-          at += kChunk;
-          write += kChunk;
-          if (at >= plainStop) {
-            break;
-          }
-          mask = SpecialMask(at);
-        }
-        if (mask == 0) {
-          continue;
-        }
-        const auto run = static_cast<std::size_t>(std::countr_zero(mask));
-        std::memcpy(write, at, kChunk);
-        write += run;
-        at += run;
+      if (static_cast<std::size_t>(end - write) < mostPerChunk) {
+        const auto written = write - out.data();
+        const auto termAt = termEnd - out.data();
+        out.resize(2 * out.size());
+        write = out.data() + written;
+        termEnd = out.data() + termAt;
+        end = out.data() + out.size();
       }
-      // A line feed is dropped without closing the literal, so text around it joins up.
-      if (*at == kLineFeed) {
-        ++at;
+      // Plain chunks take as much room as text, so the room is checked once for all of them.
+      const char* plainStop = std::min(stop, at + (end - write) - mostPerChunk);
+      Chunk chunk(at);
+      unsigned specials = chunk.Specials();
+      while (specials == 0) {
+        chunk.CopyTo(write);
+        write += kChunk;
+        at += kChunk;
+        if (at >= plainStop) {
+          break;
+        }
+        chunk = Chunk(at);
+        specials = chunk.Specials();
+      }
+      if (specials == 0) {
         continue;
       }
-      if (openQuote) {
-        *write++ = kQuote;
-        openQuote = false;
-      }
-      const CharacterTerm& term = *at == kQuote ? kQuoteTerm : kCarriageReturnTerm;
-      std::memcpy(write, term.bytes.data(), kChunk);
-      write += term.size;
-      afterTerm = true;
-      at += *at == kCarriageReturn && at[1] == kLineFeed ? 2 : 1;
+      const unsigned returns = chunk.Matches(kCarriageReturn);
+      const unsigned lineFeeds = chunk.Matches(kLineFeed);
+      const unsigned quotes = chunk.Matches(kQuote);
+      chunk.CopyTo(write);
+      // How many bytes of the chunk `write` stands past.
+      unsigned done = 0;
+      do {
+        const auto position = static_cast<unsigned>(std::countr_zero(specials));
+        char* to = write + (position - done);
+        const unsigned isReturn = (returns >> position) & 1;
+        const unsigned isQuote = (quotes >> position) & 1;
+        const bool isTerm = (isReturn | isQuote) != 0;
+        // A CR LF inside the chunk is taken in one step; one split across chunks leaves its LF
+        // for the next chunk, where it is dropped alone.
+        const unsigned width = 1 + (isReturn & (lineFeeds >> (position + 1)));
+        const bool joins = isTerm && to == termEnd;
+        to -= joins ? takeBack : 0;
+        const CharacterTerm& term = kTerms[isQuote];
+        std::memcpy(to, term.bytes.data() + joins, kChunk);
+        to += isTerm ? term.size - joins : 0;
+        termEnd = isTerm ? to : termEnd;
+        takeBack = isTerm ? 2 : takeBack;
+        done = position + width;
+        std::memcpy(to, at + done, kChunk);
+        write = to;
+        specials &= ~0u << done;
+      } while (specials != 0);
+      write += kChunk - done;
+      at += kChunk;
     }
     if (inTail) {
       break;
     }
-    const auto left = static_cast<std::size_t>(text.data() + text.size() - at);
-    tail.fill(kLineFeed);
+    const auto left = static_cast<std::size_t>(last - at);
     std::memcpy(tail.data(), at, left);
     at = tail.data();
-    stop = tail.data() + left;
+    last = tail.data() + left;
+    stop = last;
   }
-  makeRoom();
-  if (openQuote) {
+  // Cut off what was written for the padding.
+  write -= at - last;
+  if (write == termEnd) {
+    write -= takeBack;
+  } else {
     *write++ = kQuote;
   }
   out.resize(static_cast<std::size_t>(write - out.data()));

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "BuilderSettings.h"
 #include "StyleTables.h"
@@ -171,6 +174,73 @@ TEST(BuildMessageExpression, JoinsLiteralsAndCharacterTerms) {
   };
   for (const auto& [text, expression] : cases) {
     EXPECT_EQ(BuildMessageExpression(text), expression) << ::testing::PrintToString(text);
+  }
+}
+
+// The expression written the slow way, one byte at a time, against which the chunk-wise
+// writer is checked wherever chunk edges, the end of the text or a growing output could go wrong.
+std::string ExpressionByteByByte(std::string_view text) {
+  std::string expression;
+  bool inLiteral = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      continue;
+    }
+    if (c == '\r' || c == '"') {
+      if (inLiteral) {
+        expression += '"';
+        inLiteral = false;
+      }
+      expression += c == '\r' ? "+chr( 13)" : "+chr( 34)";
+      continue;
+    }
+    if (!inLiteral) {
+      expression += expression.empty() ? "\"" : "+\"";
+      inLiteral = true;
+    }
+    expression += c;
+  }
+  if (inLiteral) {
+    expression += '"';
+  }
+  return expression;
+}
+
+TEST(BuildMessageExpression, MatchesTheByteWiseFormWhereverTheSpecialBytesFall) {
+  const char* const kRuns[] = {"\r\n", "\r", "\n", "\"", "\"\"", "\r\n\"", "\n\r", "\r\r\n\n", "\"\r\n\""};
+  for (const char* run : kRuns) {
+    for (std::size_t before = 0; before <= 50; ++before) {
+      for (const std::size_t after : {0, 1, 14, 15, 16, 17, 33}) {
+        const std::string text = std::string(before, 'a') + run + std::string(after, 'b');
+        EXPECT_EQ(BuildMessageExpression(text), ExpressionByteByByte(text))
+            << ::testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+TEST(BuildMessageExpression, MatchesTheByteWiseFormForLongAndDenseTexts) {
+  std::vector<std::string> texts;
+  // Twelve bytes out for each byte in: the output outgrows its first guess several times.
+  for (const char* unit : {"\"", "\r", "\r\n", "\"a", "\n"}) {
+    std::string text;
+    while (text.size() < 20000) {
+      text += unit;
+    }
+    texts.push_back(text);
+  }
+  std::mt19937 random(1220);
+  const char kBytes[] = "ab \"\r\n\xc3\xa9";
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 3000, 'x');
+    for (char& c : text) {
+      c = kBytes[random() % (sizeof kBytes - 1)];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(BuildMessageExpression(text), ExpressionByteByByte(text))
+        << ::testing::PrintToString(text.substr(0, 40));
   }
 }
 
