@@ -45,9 +45,8 @@ CharacterTerm MakeTerm(char character) {
   return term;
 }
 
-// Indexed by "is a quote".
+// Indexed by "is a quote". Each is stored with one chunk-sized copy, so it fits in a chunk.
 const std::array<CharacterTerm, 2> kTerms{MakeTerm(kCarriageReturn), MakeTerm(kQuote)};
-const std::size_t kLongestTerm = std::max(kTerms[0].size, kTerms[1].size);
 
 // Sixteen bytes of text, with bit i of each mask standing for byte i.
 class Chunk {
@@ -111,10 +110,10 @@ namespace detail {
 // back to memory after each store.
 void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
   // The most one chunk writes past its start: a term for each byte, and a chunk's copy past that.
-  const std::size_t mostPerChunk = kChunk * kLongestTerm + 2 * kChunk;
+  constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
   const std::size_t start = out.size();
   // Ordinary text with a line break every few dozen characters fits in the first guess.
-  out.resize(start + text.size() + text.size() / 4 + roomAfter + mostPerChunk + 1);
+  out.resize(start + text.size() + text.size() / 4 + roomAfter + kMostPerChunk + 1);
   char* write = out.data() + start;
   char* end = out.data() + out.size();
   *write++ = kQuote;
@@ -131,7 +130,7 @@ void AppendMessageExpression(std::string& out, std::string_view text, std::size_
   const char* stop = text.size() >= 2 * kChunk ? last - 2 * kChunk + 1 : at;
   for (bool inTail = false;; inTail = true) {
     while (at < stop) {
-      if (static_cast<std::size_t>(end - write) < mostPerChunk) {
+      if (static_cast<std::size_t>(end - write) < kMostPerChunk) {
         const auto written = write - out.data();
         const auto termAt = termEnd - out.data();
         out.resize(2 * out.size());
@@ -140,7 +139,7 @@ void AppendMessageExpression(std::string& out, std::string_view text, std::size_
         end = out.data() + out.size();
       }
       // Plain chunks take as much room as text, so the room is checked once for all of them.
-      const char* plainStop = std::min(stop, at + (end - write) - mostPerChunk);
+      const char* plainStop = std::min(stop, at + (end - write) - kMostPerChunk);
       Chunk chunk(at);
       unsigned specials = chunk.Specials();
       while (specials == 0) {
