@@ -36,9 +36,9 @@ struct CharacterTerm {
 // Only CR and the double quote are ever written as codes, and both are single bytes in UTF-8,
 // so the scan can stay byte-wise: UTF-8 continuation bytes never equal either of them.
 CharacterTerm MakeTerm(char character) {
-  const std::string text = std::string{kQuote} + "+chr(" +
-                           NumberWithSignPlace(*Windows1252Code(static_cast<unsigned char>(character))) +
-                           ")+" + kQuote;
+  const std::string text =
+      std::string{kQuote} + "+chr(" +
+      NumberWithSignPlace(*Windows1252Code(static_cast<unsigned char>(character))) + ")+" + kQuote;
   CharacterTerm term;
   std::memcpy(term.bytes.data(), text.data(), text.size());
   term.size = text.size();
@@ -54,7 +54,9 @@ class Chunk {
 #if defined(__SSE2__)
   explicit Chunk(const char* at) : bytes_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) {}
 
-  void CopyTo(char* to) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes_); }
+  void CopyTo(char* to) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes_);
+  }
 
   unsigned Matches(char character) const {
     return static_cast<unsigned>(_mm_movemask_epi8(Equal(character)));
@@ -62,18 +64,24 @@ class Chunk {
 
   // CR, LF or a quote.
   unsigned Specials() const {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(Equal(kCarriageReturn), Equal(kLineFeed)), Equal(kQuote))));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(Equal(kCarriageReturn), Equal(kLineFeed)), Equal(kQuote))));
   }
 
  private:
-  __m128i Equal(char character) const { return _mm_cmpeq_epi8(bytes_, _mm_set1_epi8(character)); }
+  __m128i Equal(char character) const {
+    return _mm_cmpeq_epi8(bytes_, _mm_set1_epi8(character));
+  }
 
   __m128i bytes_;
 #else
-  explicit Chunk(const char* at) { std::memcpy(bytes_.data(), at, kChunk); }
+  explicit Chunk(const char* at) {
+    std::memcpy(bytes_.data(), at, kChunk);
+  }
 
-  void CopyTo(char* to) const { std::memcpy(to, bytes_.data(), kChunk); }
+  void CopyTo(char* to) const {
+    std::memcpy(to, bytes_.data(), kChunk);
+  }
 
   unsigned Matches(char character) const {
     unsigned mask = 0;

@@ -207,7 +207,8 @@ std::string ExpressionByteByByte(std::string_view text) {
 }
 
 TEST(BuildMessageExpression, MatchesTheByteWiseFormWhereverTheSpecialBytesFall) {
-  const char* const kRuns[] = {"\r\n", "\r", "\n", "\"", "\"\"", "\r\n\"", "\n\r", "\r\r\n\n", "\"\r\n\""};
+  const char* const kRuns[] = {"\r\n",   "\r",   "\n",       "\"",      "\"\"",
+                               "\r\n\"", "\n\r", "\r\r\n\n", "\"\r\n\""};
   for (const char* run : kRuns) {
     for (std::size_t before = 0; before <= 50; ++before) {
       for (const std::size_t after : {0, 1, 14, 15, 16, 17, 33}) {
