@@ -1,12 +1,13 @@
 # Every target installs what is missing, configures, builds and then runs.
 BUILD      ?= build
+RUN_BUILD  ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CONFIG      = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test bench fuzz format clean
+.PHONY: all deps build run test bench fuzz format format-check clean
 
 all: build
 
@@ -17,10 +18,14 @@ build: deps
 	cmake -S . -B $(BUILD) $(CONFIG)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-builder $(BUILD)
+# Only the two programs that `run` starts, optimised and without the tests, so that a fresh clone
+# shows the builder as soon as it can.
+run: deps
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target tarvix tarvix-statement
+	@scripts/run-builder $(RUN_BUILD)
 
-test: build
+test: format-check build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 	cmake -S . -B $(ASAN_BUILD) $(CONFIG) -DTARVIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -37,5 +42,8 @@ fuzz: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
