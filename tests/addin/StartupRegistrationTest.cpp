@@ -43,30 +43,30 @@ TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
        std::nullopt},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     if (c.before) {
-      put(*c.before);
+      Put(*c.before);
     }
     Main();
-    expectFolderHolds(c.after ? c.after : c.before, c.name);
+    ExpectFolderHolds(c.after ? c.after : c.before, c.name);
   }
 }
 
 TEST_F(StartupRegistration, ASecondStartWritesNothing) {
   Main();
   struct stat first {};
-  ASSERT_EQ(stat(path().c_str(), &first), 0);
+  ASSERT_EQ(stat(Path().c_str(), &first), 0);
   Main();
   struct stat second {};
-  ASSERT_EQ(stat(path().c_str(), &second), 0);
+  ASSERT_EQ(stat(Path().c_str(), &second), 0);
   EXPECT_EQ(second.st_ino, first.st_ino);
-  EXPECT_EQ(contentOf(), kCreated);
+  EXPECT_EQ(ContentOf(), kCreated);
 }
 
 TEST_F(StartupRegistration, AFailingWriteGoesUnnoticed) {
-  setenv("WINDIR", path("missing/folder").c_str(), 1);
+  setenv("WINDIR", Path("missing/folder").c_str(), 1);
   Main();
-  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
@@ -77,7 +77,7 @@ TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
                         return true;
                       }),
             kStarts);
-  expectFolderHolds(kCreated, "");
+  ExpectFolderHolds(kCreated, "");
 }
 
 // The executable itself, on a machine without display or session bus.
@@ -88,7 +88,7 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
   };
   const Case cases[] = {{"on its own", {}}, {"with a flag", {"--version"}}};
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     std::vector<std::string> texts{TARVIX_EXECUTABLE};
     texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
@@ -104,7 +104,7 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-    EXPECT_EQ(contentOf(), kCreated) << c.name;
+    EXPECT_EQ(ContentOf(), kCreated) << c.name;
   }
 }
 

@@ -28,14 +28,14 @@ namespace detail {
 
 /// The calls that put the new content on disk; tests replace them to fail as a full disk or a
 /// failing device does.
-struct ReplaceCalls {
+struct FileCalls {
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
 };
 
 /// The calls in use; the system's own unless a test changed them.
-ReplaceCalls& replaceCalls();
+FileCalls& ReplaceCalls();
 
 }  // namespace detail
 }  // namespace tarvix

@@ -39,14 +39,14 @@ class ProfileFolder : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  std::filesystem::path path(const std::string& name = "VB.INI") const { return folder_ / name; }
+  std::filesystem::path Path(const std::string& name = "VB.INI") const { return folder_ / name; }
 
-  void put(const std::string& content, const std::string& name = "VB.INI") const {
-    std::ofstream(path(name), std::ios::binary) << content;
+  void Put(const std::string& content, const std::string& name = "VB.INI") const {
+    std::ofstream(Path(name), std::ios::binary) << content;
   }
 
-  std::optional<std::string> contentOf(const std::string& name = "VB.INI") const {
-    std::ifstream in(path(name), std::ios::binary);
+  std::optional<std::string> ContentOf(const std::string& name = "VB.INI") const {
+    std::ifstream in(Path(name), std::ios::binary);
     if (!in) {
       return std::nullopt;
     }
@@ -54,7 +54,7 @@ class ProfileFolder : public ::testing::Test {
   }
 
   /// The names in the folder, to catch stray temporary files.
-  std::vector<std::string> names() const {
+  std::vector<std::string> Names() const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
       found.push_back(entry.path().filename().string());
@@ -64,10 +64,10 @@ class ProfileFolder : public ::testing::Test {
   }
 
   /// Checks that the folder holds VB.INI with `content` (none: no VB.INI) and nothing else.
-  void expectFolderHolds(const std::optional<std::string>& content,
+  void ExpectFolderHolds(const std::optional<std::string>& content,
                          const std::string& context) const {
-    EXPECT_EQ(contentOf(), content) << context;
-    EXPECT_EQ(names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
+    EXPECT_EQ(ContentOf(), content) << context;
+    EXPECT_EQ(Names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
         << context << ": stray files";
   }
 

@@ -27,9 +27,9 @@ class FileDescriptor {
       close(fd_);
     }
   }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool closeNow() {
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  bool CloseNow() {
     const int fd = fd_;
     fd_ = -1;
     return close(fd) == 0;
@@ -43,7 +43,7 @@ class FileDescriptor {
 std::optional<std::string> ReadAt(int folder, const char* name) {
   FileDescriptor file(openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat status {};
-  if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!file.Valid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   // Read straight into the string, sized as the file is now; it may still grow while we read.
@@ -53,7 +53,7 @@ std::optional<std::string> ReadAt(int folder, const char* name) {
     if (filled == content.size()) {
       content.resize(2 * content.size());
     }
-    const ssize_t got = read(file.get(), content.data() + filled, content.size() - filled);
+    const ssize_t got = read(file.Get(), content.data() + filled, content.size() - filled);
     if (got == 0) {
       content.resize(filled);
       return content;
@@ -106,7 +106,7 @@ std::optional<std::string> FollowLinks(std::string path) {
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t put = detail::replaceCalls().write(fd, data.data(), data.size());
+    const ssize_t put = detail::ReplaceCalls().write(fd, data.data(), data.size());
     if (put < 0 && errno == EINTR) {
       continue;
     }
@@ -143,16 +143,16 @@ std::optional<std::string> WriteTemporary(int folder, const std::string& name,
     std::string temporary = TemporaryName(name);
     FileDescriptor file(
         openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file.valid()) {
+    if (!file.Valid()) {
       if (errno == EEXIST) {
         continue;
       }
       return std::nullopt;
     }
-    bool written = WriteAll(file.get(), content) &&
-                   (old == nullptr || TakeOwnerAndMode(file.get(), *old)) &&
-                   detail::replaceCalls().fsync(file.get()) == 0;
-    written = file.closeNow() && written;
+    bool written = WriteAll(file.Get(), content) &&
+                   (old == nullptr || TakeOwnerAndMode(file.Get(), *old)) &&
+                   detail::ReplaceCalls().fsync(file.Get()) == 0;
+    written = file.CloseNow() && written;
     if (!written) {
       unlinkat(folder, temporary.c_str(), 0);
       return std::nullopt;
@@ -166,8 +166,8 @@ std::optional<std::string> WriteTemporary(int folder, const std::string& name,
 
 namespace detail {
 
-ReplaceCalls& replaceCalls() {
-  static ReplaceCalls calls{&::write, &::fsync, &::renameat};
+FileCalls& ReplaceCalls() {
+  static FileCalls calls{&::write, &::fsync, &::renameat};
   return calls;
 }
 
@@ -189,10 +189,10 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
   // Locking the folder rather than the file works for a file that does not exist yet and leaves
   // no lock file behind; the file itself would not do, because each rename makes a new one.
   FileDescriptor folder(open(FolderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) {
+  if (!folder.Valid()) {
     return false;
   }
-  while (flock(folder.get(), LOCK_EX) != 0) {
+  while (flock(folder.Get(), LOCK_EX) != 0) {
     if (errno == EINTR) {
       continue;
     }
@@ -205,14 +205,14 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
     break;
   }
   struct stat old {};
-  const bool exists = fstatat(folder.get(), name.c_str(), &old, 0) == 0;
+  const bool exists = fstatat(folder.Get(), name.c_str(), &old, 0) == 0;
   if (!exists && errno != ENOENT) {
     return false;
   }
   std::optional<std::string> content;
   if (exists) {
     // A file that is there but cannot be read must not be replaced by what we would make of it.
-    content = ReadAt(folder.get(), name.c_str());
+    content = ReadAt(folder.Get(), name.c_str());
     if (!content) {
       return false;
     }
@@ -221,18 +221,18 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
   if (content && replacement == *content) {
     return true;
   }
-  const auto temporary = WriteTemporary(folder.get(), name, exists ? &old : nullptr, replacement);
+  const auto temporary = WriteTemporary(folder.Get(), name, exists ? &old : nullptr, replacement);
   if (!temporary) {
     return false;
   }
-  if (detail::replaceCalls().renameat(folder.get(), temporary->c_str(), folder.get(),
+  if (detail::ReplaceCalls().renameat(folder.Get(), temporary->c_str(), folder.Get(),
                                       name.c_str()) != 0) {
-    unlinkat(folder.get(), temporary->c_str(), 0);
+    unlinkat(folder.Get(), temporary->c_str(), 0);
     return false;
   }
   // The rename is done and visible; a failing sync of the folder cannot undo it, so it only
   // makes the new name durable where it can.
-  fsync(folder.get());
+  fsync(folder.Get());
   return true;
 }
 
