@@ -1,43 +1,21 @@
 #include "AtomicFile.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 
+#include "FileDescriptor.h"
+#include "FilePath.h"
+#include "FolderLock.h"
+
 namespace tarvix {
 namespace {
 
-// The kernel's own limit on links followed in one path.
-constexpr int kMaxLinks = 40;
 constexpr int kTemporaryNameTries = 100;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  bool CloseNow() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // A FIFO or device must not block or be consumed, so only regular files are read.
 std::optional<std::string> ReadAt(int folder, const char* name) {
@@ -53,7 +31,8 @@ std::optional<std::string> ReadAt(int folder, const char* name) {
     if (filled == content.size()) {
       content.resize(2 * content.size());
     }
-    const ssize_t got = read(file.Get(), content.data() + filled, content.size() - filled);
+    const ssize_t got =
+        detail::ReplaceCalls().read(file.Get(), content.data() + filled, content.size() - filled);
     if (got == 0) {
       content.resize(filled);
       return content;
@@ -66,42 +45,6 @@ std::optional<std::string> ReadAt(int folder, const char* name) {
     }
     filled += static_cast<std::size_t>(got);
   }
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The path that the last component's links lead to, so that the linked file is replaced and the
-// link itself stays. Links in the folders are left to the kernel. A dangling link gives its
-// target, which is then created.
-std::optional<std::string> FollowLinks(std::string path) {
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) {
-      return errno == ENOENT ? std::optional(path) : std::nullopt;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      return path;
-    }
-    std::array<char, 4096> target;
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
-      return std::nullopt;
-    }
-    std::string next(target.data(), static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
-  }
-  return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -167,7 +110,7 @@ std::optional<std::string> WriteTemporary(int folder, const std::string& name,
 namespace detail {
 
 FileCalls& ReplaceCalls() {
-  static FileCalls calls{&::write, &::fsync, &::renameat};
+  static FileCalls calls{&::read, &::write, &::fsync, &::renameat};
   return calls;
 }
 
@@ -186,33 +129,20 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
   if (name.empty()) {
     return false;
   }
-  // Locking the folder rather than the file works for a file that does not exist yet and leaves
-  // no lock file behind; the file itself would not do, because each rename makes a new one.
-  FileDescriptor folder(open(FolderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.Valid()) {
+  const FolderLock lock(FolderOf(*target));
+  if (!lock.Held()) {
     return false;
   }
-  while (flock(folder.Get(), LOCK_EX) != 0) {
-    if (errno == EINTR) {
-      continue;
-    }
-    // NFS emulates flock with byte-range locks, which a folder opened for reading cannot take.
-    // Going on unlocked there still replaces the file atomically; only an update of a writer
-    // running at the same moment could be lost.
-    if (errno != EBADF && errno != ENOLCK) {
-      return false;
-    }
-    break;
-  }
+  const int folder = lock.Folder();
   struct stat old {};
-  const bool exists = fstatat(folder.Get(), name.c_str(), &old, 0) == 0;
+  const bool exists = fstatat(folder, name.c_str(), &old, 0) == 0;
   if (!exists && errno != ENOENT) {
     return false;
   }
   std::optional<std::string> content;
   if (exists) {
     // A file that is there but cannot be read must not be replaced by what we would make of it.
-    content = ReadAt(folder.Get(), name.c_str());
+    content = ReadAt(folder, name.c_str());
     if (!content) {
       return false;
     }
@@ -221,18 +151,17 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
   if (content && replacement == *content) {
     return true;
   }
-  const auto temporary = WriteTemporary(folder.Get(), name, exists ? &old : nullptr, replacement);
+  const auto temporary = WriteTemporary(folder, name, exists ? &old : nullptr, replacement);
   if (!temporary) {
     return false;
   }
-  if (detail::ReplaceCalls().renameat(folder.Get(), temporary->c_str(), folder.Get(),
-                                      name.c_str()) != 0) {
-    unlinkat(folder.Get(), temporary->c_str(), 0);
+  if (detail::ReplaceCalls().renameat(folder, temporary->c_str(), folder, name.c_str()) != 0) {
+    unlinkat(folder, temporary->c_str(), 0);
     return false;
   }
   // The rename is done and visible; a failing sync of the folder cannot undo it, so it only
   // makes the new name durable where it can.
-  fsync(folder.Get());
+  fsync(folder);
   return true;
 }
 

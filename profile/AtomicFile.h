@@ -18,17 +18,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 using FileEdit = std::function<std::string(std::optional<std::string_view> old)>;
 
 /// Replaces the file at `path`, or the file a symbolic link there names, with `edit` of its
-/// content. Writers are serialised by a lock on the file's folder, and the content is read under
-/// that lock. The new content goes to a temporary file beside the old one with the old file's
-/// mode and owner, is synced and renamed over it, so the file is either the old or the new one
-/// at every moment. False, with nothing changed, when any step fails.
+/// content. Writers are serialised by a lock on the file's folder (see FolderLock.h), and the
+/// content is read under that lock. The new content goes to a temporary file beside the old one
+/// with the old file's mode and owner, is synced and renamed over it, so the file is either the old
+/// or the new one at every moment. False, with nothing changed, when any step fails.
 bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit);
 
 namespace detail {
 
-/// The calls that put the new content on disk; tests replace them to fail as a full disk or a
-/// failing device does.
+/// The calls that read a file and put the new content on disk; tests replace them to fail as a
+/// full disk or a failing device does, or to act in the middle of a read.
 struct FileCalls {
+  ssize_t (*read)(int fd, void* data, std::size_t size);
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*fsync)(int fd);
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);

@@ -3,8 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
+#include "AtomicFile.h"
+#include "PrivateProfile.h"
 #include "ProfileFolder.h"
 #include "StartupRegistration.h"
 
@@ -13,7 +20,85 @@ namespace {
 
 const std::string kCreated = "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n";
 
-class StartupRegistration : public ProfileFolder {};
+class StartupRegistration : public ProfileFolder {
+ protected:
+  void TearDown() override {
+    detail::ReplaceCalls() = saved_;
+    ProfileFolder::TearDown();
+  }
+
+  detail::FileCalls saved_ = detail::ReplaceCalls();
+};
+
+// Whether process `pid` waits for a folder lock: the kernel lists a waiter with "->".
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, advisory, access, owner;
+    fields >> number >> arrow >> kind >> advisory >> access >> owner;
+    if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Another program that sets the entry to "1" at the moment Main has read the file. It is started
+// before Main, so that it inherits no lock, and waits for the read to be let go.
+struct Rival {
+  static inline pid_t pid = -1;
+  static inline int gate = -1;
+  static inline std::optional<int> status;
+
+  static bool Start() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      return false;
+    }
+    status.reset();
+    pid = fork();
+    if (pid == 0) {
+      close(pipeEnds[1]);
+      char ignored;
+      while (read(pipeEnds[0], &ignored, 1) > 0) {
+      }
+      _exit(WritePrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "1", "VB.INI") ? 0 : 1);
+    }
+    close(pipeEnds[0]);
+    gate = pipeEnds[1];
+    return pid > 0;
+  }
+
+  static ssize_t ReadThenLetGo(int fd, void* data, std::size_t size) {
+    const ssize_t got = ::read(fd, data, size);
+    if (got == 0 && gate >= 0) {
+      close(std::exchange(gate, -1));
+      // Until it has written, or waits for a lock that holds its write back.
+      for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+           std::chrono::steady_clock::now() < until && !WaitsForALock(pid);
+           std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        int done = 0;
+        if (waitpid(pid, &done, WNOHANG) == pid) {
+          status = done;
+          break;
+        }
+      }
+    }
+    return got;
+  }
+
+  static bool Succeeded() {
+    if (gate >= 0) {
+      close(std::exchange(gate, -1));
+    }
+    int done = 0;
+    if (!status && waitpid(pid, &done, 0) == pid) {
+      status = done;
+    }
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+};
 
 TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
   struct Case {
@@ -49,6 +134,23 @@ TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
     }
     Main();
     ExpectFolderHolds(c.after ? c.after : c.before, c.name);
+  }
+}
+
+TEST_F(StartupRegistration, AValueWrittenBetweenItsReadAndItsWriteStands) {
+  const char* const befores[] = {"[Add-Ins32]\r\nOther.Class=1\r\n",
+                                 "[Add-Ins32]\r\nTarvixTool.TVXClass=NotFound\r\n"};
+  for (const char* before : befores) {
+    Put(before);
+    ASSERT_TRUE(Rival::Start());
+    detail::ReplaceCalls().read = &Rival::ReadThenLetGo;
+    Main();
+    EXPECT_EQ(Rival::gate, -1) << before << ": Main read nothing";
+    EXPECT_TRUE(Rival::Succeeded()) << before;
+    char value[16];
+    GetPrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "", value, sizeof value, "VB.INI");
+    EXPECT_STREQ(value, "1") << before;
+    EXPECT_EQ(Names(), std::vector<std::string>{"VB.INI"}) << before;
   }
 }
 
