@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,29 @@ class ProfileFolder : public ::testing::Test {
 
   std::filesystem::path folder_;
 };
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `job` in a child process and gives its result; nothing when the child could not do what
+// `prepare` asks of it.
+inline std::optional<bool> InChild(const std::function<bool()>& prepare,
+                                   const std::function<bool()>& job) {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(!prepare() ? 2 : job() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status) == 1;
+}
+
+inline bool BecomeNobody() {
+  return geteuid() != 0 ||
+         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
 
 /// Runs `job(i)` in `count` child processes that all start at the same moment; how many of them
 /// succeeded.

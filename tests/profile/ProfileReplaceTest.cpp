@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +16,6 @@
 namespace tarvix {
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr const char* kOld = "[A]\r\nx=1\r\n; a comment long enough to pass any small limit\r\n";
 
 bool WriteEntry() {
@@ -45,27 +43,6 @@ int FailingFsync(int) {
 int FailingRename(int, const char*, int, const char*) {
   errno = EIO;
   return -1;
-}
-
-// Runs `job` in a child process and gives its result; nothing when the child could not do what
-// `prepare` asks of it.
-std::optional<bool> InChild(const std::function<bool()>& prepare,
-                            const std::function<bool()>& job) {
-  const pid_t child = fork();
-  if (child == 0) {
-    _exit(!prepare() ? 2 : job() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
-    return std::nullopt;
-  }
-  return WEXITSTATUS(status) == 1;
-}
-
-bool BecomeNobody() {
-  return geteuid() != 0 ||
-         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
 }
 
 class ProfileReplace : public ProfileFolder {
@@ -255,7 +232,7 @@ TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
 }
 
 TEST_F(ProfileReplace, KeepsTheMode) {
-  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0400}) {
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0200}) {
     Put(kOld);
     ASSERT_EQ(chmod(Path().c_str(), mode), 0);
     const auto inode = StatusOf().st_ino;
