@@ -255,5 +255,57 @@ TEST_F(ProfileProtection, KeepsEveryExtendedAttribute) {
   }
 }
 
+// In a folder like /tmp, another user can plant VB.INI as a link to a file of root's; the kernel
+// would not follow such a link for root, and neither may we.
+TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
+  constexpr uid_t kStranger = 4321;
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool asNobody;  // otherwise root
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky shared folder", 01777, 0, kNobody, false, false},
+      {"the user's own link there", 01777, 0, 0, false, true},
+      {"a link of the folder's owner", 01777, kNobody, kNobody, false, true},
+      {"a shared folder without the sticky bit", 0777, 0, kNobody, false, true},
+      {"a sticky folder that others may not write", 01775, 0, kNobody, false, true},
+      {"a stranger's link, followed by nobody", 01777, 0, kStranger, true, false},
+      {"nobody's own link, followed by nobody", 01777, 0, kNobody, true, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(Path("shared"));
+    std::filesystem::create_directories(Path("real"));
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
+    ASSERT_EQ(chown(Path("shared").c_str(), c.folderOwner, -1), 0);
+    Put(kOld, "real/target.ini");
+    ASSERT_EQ(chmod(Path("real/target.ini").c_str(), 0644), 0);
+    if (c.asNobody) {
+      ASSERT_EQ(chown(Path("real").c_str(), kNobody, -1), 0);
+      ASSERT_EQ(chown(Path("real/target.ini").c_str(), kNobody, -1), 0);
+    }
+    std::filesystem::create_symlink("../real/target.ini", Path("shared/VB.INI"));
+    ASSERT_EQ(lchown(Path("shared/VB.INI").c_str(), c.linkOwner, -1), 0);
+    setenv("WINDIR", Path("shared").c_str(), 1);
+    const auto written = c.asNobody ? InChild(&BecomeNobody, &WriteEntry) : WriteEntry();
+    ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
+    EXPECT_EQ(*written, c.followed) << c.name;
+    EXPECT_EQ(ContentOf("real/target.ini"), c.followed ? kNew : kOld) << c.name;
+    EXPECT_EQ(std::filesystem::read_symlink(Path("shared/VB.INI")), "../real/target.ini") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("shared")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.name << ": stray files";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.name << ": stray files";
+  }
+}
+
 }  // namespace
 }  // namespace tarvix
