@@ -285,8 +285,8 @@ TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
     Put(kOld, "real/target.ini");
     ASSERT_EQ(chmod(Path("real/target.ini").c_str(), 0644), 0);
     if (c.asNobody) {
-      ASSERT_EQ(chown(Path("real").c_str(), kNobody, -1), 0);
-      ASSERT_EQ(chown(Path("real/target.ini").c_str(), kNobody, -1), 0);
+      ASSERT_EQ(chown(Path("real").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(Path("real/target.ini").c_str(), kNobody, kNobody), 0);
     }
     std::filesystem::create_symlink("../real/target.ini", Path("shared/VB.INI"));
     ASSERT_EQ(lchown(Path("shared/VB.INI").c_str(), c.linkOwner, -1), 0);
