@@ -16,6 +16,10 @@ class WindowsDirectory : public ProfileFolder {
     ProfileFolder::TearDown();
   }
 
+  std::string Setting(const std::string& value) const {
+    return value == "relative" ? value : Path(value).string();
+  }
+
   std::optional<std::string> savedHome_ =
       std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
 };
@@ -23,8 +27,8 @@ class WindowsDirectory : public ProfileFolder {
 TEST_F(WindowsDirectory, IsWhereABareNameLies) {
   struct Case {
     const char* name;
-    const char* windows;  // nullptr: unset
-    const char* config;   // relative to the test folder unless absolute; nullptr: unset
+    const char* windows;  // nullptr: unset; "relative": as it stands, else within the test folder
+    const char* config;   // the same
     const char* expected;
   };
   const Case cases[] = {
@@ -33,6 +37,8 @@ TEST_F(WindowsDirectory, IsWhereABareNameLies) {
       {"XDG_CONFIG_HOME", nullptr, "config", "config/tarvix/VB.INI"},
       {"no XDG_CONFIG_HOME", nullptr, nullptr, "home/.config/tarvix/VB.INI"},
       {"relative XDG_CONFIG_HOME", nullptr, "relative", "home/.config/tarvix/VB.INI"},
+      {"relative WINDIR", "relative", "config", "config/tarvix/VB.INI"},
+      {"relative WINDIR and XDG_CONFIG_HOME", "relative", "relative", "home/.config/tarvix/VB.INI"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(folder_);
@@ -41,13 +47,12 @@ TEST_F(WindowsDirectory, IsWhereABareNameLies) {
     if (c.windows == nullptr) {
       unsetenv("WINDIR");
     } else {
-      setenv("WINDIR", *c.windows == '\0' ? "" : Path(c.windows).c_str(), 1);
+      setenv("WINDIR", *c.windows == '\0' ? "" : Setting(c.windows).c_str(), 1);
     }
     if (c.config == nullptr) {
       unsetenv("XDG_CONFIG_HOME");
     } else {
-      setenv("XDG_CONFIG_HOME",
-             std::string(c.config) == "relative" ? "relative" : Path(c.config).c_str(), 1);
+      setenv("XDG_CONFIG_HOME", Setting(c.config).c_str(), 1);
     }
     EXPECT_TRUE(WritePrivateProfileStringA("S", "K", "v", "VB.INI")) << c.name;
     EXPECT_EQ(ContentOf(c.expected), "[S]\r\nK=v\r\n") << c.name;
