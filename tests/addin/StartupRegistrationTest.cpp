@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,20 +27,6 @@ class StartupRegistration : public ProfileFolder {
 
   detail::FileCalls saved_ = detail::ReplaceCalls();
 };
-
-// Whether process `pid` waits for a folder lock: the kernel lists a waiter with "->".
-bool WaitsForALock(pid_t pid) {
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, arrow, kind, advisory, access, owner;
-    fields >> number >> arrow >> kind >> advisory >> access >> owner;
-    if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // Another program that sets the entry to "1" at the moment Main has read the file. It is started
 // before Main, so that it inherits no lock, and waits for the read to be let go.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,20 @@ inline std::optional<bool> InChild(const std::function<bool()>& prepare,
 inline bool BecomeNobody() {
   return geteuid() != 0 ||
          (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+/// Whether process `pid` waits for a folder lock: the kernel lists a waiter with "->".
+inline bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, advisory, access, owner;
+    fields >> number >> arrow >> kind >> advisory >> access >> owner;
+    if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 /// Runs `job(i)` in `count` child processes that all start at the same moment; how many of them
