@@ -138,6 +138,18 @@ TEST_F(StartupRegistration, AValueWrittenBetweenItsReadAndItsWriteStands) {
   }
 }
 
+// Windows' profile write fails on a read-only VB.INI, and Main goes on without a word.
+TEST_F(StartupRegistration, LeavesAReadOnlyVbIniAlone) {
+  const std::string before = "[Other]\r\nx=1\r\n";
+  Put(before);
+  ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
+  Main();
+  ExpectFolderHolds(before, "");
+  struct stat status {};
+  ASSERT_EQ(stat(Path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+}
+
 TEST_F(StartupRegistration, ASecondStartWritesNothing) {
   Main();
   struct stat first {};
