@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "PrivateProfile.h"
+#include "ProfileLock.h"
 #include "Windows1252.h"
 
 namespace tarvix {
@@ -26,6 +27,10 @@ void Main() {
   // A string passed to the profile function carries a terminating NUL after its 255 characters,
   // which the read may fill too; hence the size of 256.
   std::array<char, kBufferLength + 1> buffer{};
+  // The read and the write that it decides on are one step under the file's lock, so that a value
+  // another program writes between them is not overwritten; the write, which takes the same lock,
+  // goes through under it.
+  const ProfileLock lock(file);
   GetPrivateProfileStringA(section.c_str(), key.c_str(), Utf8ToWindows1252(kMissing).c_str(),
                            buffer.data(), kBufferLength + 1, file.c_str());
   // A value of 255 characters or more leaves no NUL among them; it is then all 255 of them.

@@ -3,8 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 
+#include "AtomicFile.h"
+#include "PrivateProfile.h"
 #include "ProfileFolder.h"
 #include "StartupRegistration.h"
 
@@ -13,7 +18,71 @@ namespace {
 
 const std::string kCreated = "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n";
 
-class StartupRegistration : public ProfileFolder {};
+class StartupRegistration : public ProfileFolder {
+ protected:
+  void TearDown() override {
+    detail::ReplaceCalls() = saved_;
+    ProfileFolder::TearDown();
+  }
+
+  detail::FileCalls saved_ = detail::ReplaceCalls();
+};
+
+// Another program that sets the entry to "1" at the moment Main has read the file. It is started
+// before Main, so that it inherits no lock, and waits for the read to be let go.
+struct Rival {
+  static inline pid_t pid = -1;
+  static inline int gate = -1;
+  static inline std::optional<int> status;
+
+  static bool Start() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+      return false;
+    }
+    status.reset();
+    pid = fork();
+    if (pid == 0) {
+      close(pipeEnds[1]);
+      char ignored;
+      while (read(pipeEnds[0], &ignored, 1) > 0) {
+      }
+      _exit(WritePrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "1", "VB.INI") ? 0 : 1);
+    }
+    close(pipeEnds[0]);
+    gate = pipeEnds[1];
+    return pid > 0;
+  }
+
+  static ssize_t ReadThenLetGo(int fd, void* data, std::size_t size) {
+    const ssize_t got = ::read(fd, data, size);
+    if (got == 0 && gate >= 0) {
+      close(std::exchange(gate, -1));
+      // Until it has written, or waits for a lock that holds its write back.
+      for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+           std::chrono::steady_clock::now() < until && !WaitsForALock(pid);
+           std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        int done = 0;
+        if (waitpid(pid, &done, WNOHANG) == pid) {
+          status = done;
+          break;
+        }
+      }
+    }
+    return got;
+  }
+
+  static bool Succeeded() {
+    if (gate >= 0) {
+      close(std::exchange(gate, -1));
+    }
+    int done = 0;
+    if (!status && waitpid(pid, &done, 0) == pid) {
+      status = done;
+    }
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  }
+};
 
 TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
   struct Case {
@@ -43,30 +112,59 @@ TEST_F(StartupRegistration, WritesTheEntryOnlyWhenItIsMissing) {
        std::nullopt},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     if (c.before) {
-      put(*c.before);
+      Put(*c.before);
     }
     Main();
-    expectFolderHolds(c.after ? c.after : c.before, c.name);
+    ExpectFolderHolds(c.after ? c.after : c.before, c.name);
   }
+}
+
+TEST_F(StartupRegistration, AValueWrittenBetweenItsReadAndItsWriteStands) {
+  const char* const befores[] = {"[Add-Ins32]\r\nOther.Class=1\r\n",
+                                 "[Add-Ins32]\r\nTarvixTool.TVXClass=NotFound\r\n"};
+  for (const char* before : befores) {
+    Put(before);
+    ASSERT_TRUE(Rival::Start());
+    detail::ReplaceCalls().read = &Rival::ReadThenLetGo;
+    Main();
+    EXPECT_EQ(Rival::gate, -1) << before << ": Main read nothing";
+    EXPECT_TRUE(Rival::Succeeded()) << before;
+    char value[16];
+    GetPrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "", value, sizeof value, "VB.INI");
+    EXPECT_STREQ(value, "1") << before;
+    EXPECT_EQ(Names(), std::vector<std::string>{"VB.INI"}) << before;
+  }
+}
+
+// Windows' profile write fails on a read-only VB.INI, and Main goes on without a word.
+TEST_F(StartupRegistration, LeavesAReadOnlyVbIniAlone) {
+  const std::string before = "[Other]\r\nx=1\r\n";
+  Put(before);
+  ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
+  Main();
+  ExpectFolderHolds(before, "");
+  struct stat status {};
+  ASSERT_EQ(stat(Path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
 }
 
 TEST_F(StartupRegistration, ASecondStartWritesNothing) {
   Main();
   struct stat first {};
-  ASSERT_EQ(stat(path().c_str(), &first), 0);
+  ASSERT_EQ(stat(Path().c_str(), &first), 0);
   Main();
   struct stat second {};
-  ASSERT_EQ(stat(path().c_str(), &second), 0);
+  ASSERT_EQ(stat(Path().c_str(), &second), 0);
   EXPECT_EQ(second.st_ino, first.st_ino);
-  EXPECT_EQ(contentOf(), kCreated);
+  EXPECT_EQ(ContentOf(), kCreated);
 }
 
 TEST_F(StartupRegistration, AFailingWriteGoesUnnoticed) {
-  setenv("WINDIR", path("missing/folder").c_str(), 1);
+  setenv("WINDIR", Path("missing/folder").c_str(), 1);
   Main();
-  EXPECT_TRUE(names().empty());
+  EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
@@ -77,7 +175,7 @@ TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
                         return true;
                       }),
             kStarts);
-  expectFolderHolds(kCreated, "");
+  ExpectFolderHolds(kCreated, "");
 }
 
 // The executable itself, on a machine without display or session bus.
@@ -88,7 +186,7 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
   };
   const Case cases[] = {{"on its own", {}}, {"with a flag", {"--version"}}};
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     std::vector<std::string> texts{TARVIX_EXECUTABLE};
     texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
@@ -104,7 +202,7 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-    EXPECT_EQ(contentOf(), kCreated) << c.name;
+    EXPECT_EQ(ContentOf(), kCreated) << c.name;
   }
 }
 

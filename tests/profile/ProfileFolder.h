@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,14 +41,14 @@ class ProfileFolder : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  std::filesystem::path path(const std::string& name = "VB.INI") const { return folder_ / name; }
+  std::filesystem::path Path(const std::string& name = "VB.INI") const { return folder_ / name; }
 
-  void put(const std::string& content, const std::string& name = "VB.INI") const {
-    std::ofstream(path(name), std::ios::binary) << content;
+  void Put(const std::string& content, const std::string& name = "VB.INI") const {
+    std::ofstream(Path(name), std::ios::binary) << content;
   }
 
-  std::optional<std::string> contentOf(const std::string& name = "VB.INI") const {
-    std::ifstream in(path(name), std::ios::binary);
+  std::optional<std::string> ContentOf(const std::string& name = "VB.INI") const {
+    std::ifstream in(Path(name), std::ios::binary);
     if (!in) {
       return std::nullopt;
     }
@@ -54,7 +56,7 @@ class ProfileFolder : public ::testing::Test {
   }
 
   /// The names in the folder, to catch stray temporary files.
-  std::vector<std::string> names() const {
+  std::vector<std::string> Names() const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
       found.push_back(entry.path().filename().string());
@@ -64,15 +66,52 @@ class ProfileFolder : public ::testing::Test {
   }
 
   /// Checks that the folder holds VB.INI with `content` (none: no VB.INI) and nothing else.
-  void expectFolderHolds(const std::optional<std::string>& content,
+  void ExpectFolderHolds(const std::optional<std::string>& content,
                          const std::string& context) const {
-    EXPECT_EQ(contentOf(), content) << context;
-    EXPECT_EQ(names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
+    EXPECT_EQ(ContentOf(), content) << context;
+    EXPECT_EQ(Names(), content ? std::vector<std::string>{"VB.INI"} : std::vector<std::string>{})
         << context << ": stray files";
   }
 
   std::filesystem::path folder_;
 };
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `job` in a child process and gives its result; nothing when the child could not do what
+// `prepare` asks of it.
+inline std::optional<bool> InChild(const std::function<bool()>& prepare,
+                                   const std::function<bool()>& job) {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(!prepare() ? 2 : job() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status) == 1;
+}
+
+inline bool BecomeNobody() {
+  return geteuid() != 0 ||
+         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+}
+
+/// Whether process `pid` waits for a folder lock: the kernel lists a waiter with "->".
+inline bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, advisory, access, owner;
+    fields >> number >> arrow >> kind >> advisory >> access >> owner;
+    if (arrow == "->" && kind == "FLOCK" && owner == std::to_string(pid)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 /// Runs `job(i)` in `count` child processes that all start at the same moment; how many of them
 /// succeeded.

@@ -4,8 +4,9 @@
 
 namespace tarvix {
 
-// Our stand-ins for Kernel32's profile functions, with Windows' reading and writing rules. Texts
-// are Windows-1252. A bare file name lies in the Windows directory (see WindowsDirectory.h).
+// Our stand-ins for Kernel32's profile functions, with Windows' reading and writing rules, over
+// the UTF-8 functions of Profile.h. Texts are Windows-1252; the file name is taken as the file
+// system spells it. A bare file name lies in the Windows directory (see WindowsDirectory.h).
 //
 // Where Windows would lose data we do better: the file is replaced atomically under a lock, keeps
 // its mode and owner, a symbolic link to it is followed and kept, and a failed write changes

@@ -14,14 +14,14 @@ constexpr std::string_view kLineBreak = "\r\n";
 struct AnsiUnits {
   std::string_view bytes;
 
-  std::size_t size() const { return bytes.size(); }
+  std::size_t Size() const { return bytes.size(); }
   char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
-  char32_t character(std::size_t i) const {
+  char32_t Character(std::size_t i) const {
     return Windows1252Character(static_cast<unsigned char>(bytes[i]));
   }
-  std::size_t offset(std::size_t i) const { return i; }
-  std::string encode(std::string_view ansi) const { return std::string(ansi); }
-  std::string decode(std::size_t from, std::size_t to) const {
+  std::size_t Offset(std::size_t i) const { return i; }
+  std::string Encode(std::string_view ansi) const { return std::string(ansi); }
+  std::string Decode(std::size_t from, std::size_t to) const {
     return std::string(bytes.substr(from, to - from));
   }
 };
@@ -31,15 +31,15 @@ struct AnsiUnits {
 struct Utf16Units {
   std::string_view bytes;
 
-  std::size_t size() const { return (bytes.size() - kUtf16Mark.size()) / 2; }
+  std::size_t Size() const { return (bytes.size() - kUtf16Mark.size()) / 2; }
   char32_t operator[](std::size_t i) const {
-    const std::size_t at = offset(i);
+    const std::size_t at = Offset(i);
     return static_cast<unsigned char>(bytes[at]) |
            (static_cast<char32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
   }
-  char32_t character(std::size_t i) const { return (*this)[i]; }
-  std::size_t offset(std::size_t i) const { return kUtf16Mark.size() + 2 * i; }
-  std::string encode(std::string_view ansi) const {
+  char32_t Character(std::size_t i) const { return (*this)[i]; }
+  std::size_t Offset(std::size_t i) const { return kUtf16Mark.size() + 2 * i; }
+  std::string Encode(std::string_view ansi) const {
     std::string out;
     out.reserve(2 * ansi.size());
     for (const char c : ansi) {
@@ -50,7 +50,7 @@ struct Utf16Units {
     return out;
   }
   // Characters the code page lacks become '?', one for a surrogate pair.
-  std::string decode(std::size_t from, std::size_t to) const {
+  std::string Decode(std::size_t from, std::size_t to) const {
     std::string out;
     for (std::size_t i = from; i < to; ++i) {
       const char32_t unit = (*this)[i];
@@ -157,7 +157,7 @@ void Classify(const Units& units, Line& line) {
 // Calls `visit` with each line until it returns false. CR LF, LF and CR all end a line.
 template <class Units, class Visit>
 void ForEachLine(const Units& units, Visit visit) {
-  const std::size_t size = units.size();
+  const std::size_t size = units.Size();
   for (std::size_t at = 0; at < size;) {
     Line line;
     line.begin = at;
@@ -182,7 +182,7 @@ bool SameName(const Units& units, const Line& line, std::string_view ansi) {
     return false;
   }
   for (std::size_t i = 0; i < ansi.size(); ++i) {
-    if (Folded(units.character(line.nameBegin + i)) !=
+    if (Folded(units.Character(line.nameBegin + i)) !=
         Folded(Windows1252Character(static_cast<unsigned char>(ansi[i])))) {
       return false;
     }
@@ -227,7 +227,7 @@ std::optional<std::string> ValueIn(const Units& units, std::string_view section,
   std::optional<std::string> found;
   ForEachKeyOf(units, section, [&](const Line& line) {
     if (line.kind == LineKind::Key && SameName(units, line, key)) {
-      found = Unquoted(units.decode(line.valueBegin, line.valueEnd));
+      found = Unquoted(units.Decode(line.valueBegin, line.valueEnd));
       return false;
     }
     return true;
@@ -239,13 +239,13 @@ std::optional<std::string> ValueIn(const Units& units, std::string_view section,
 class NameList {
  public:
   template <class Units>
-  void add(const Units& units, const Line& line) {
-    std::string name = units.decode(line.nameBegin, line.nameEnd);
+  void Add(const Units& units, const Line& line) {
+    std::string name = units.Decode(line.nameBegin, line.nameEnd);
     if (seen_.insert(FoldedName(name)).second) {
       names_.push_back(std::move(name));
     }
   }
-  std::vector<std::string> take() { return std::move(names_); }
+  std::vector<std::string> Take() { return std::move(names_); }
 
  private:
   std::vector<std::string> names_;
@@ -257,14 +257,14 @@ std::optional<std::vector<std::string>> KeyNamesIn(const Units& units, std::stri
   NameList names;
   const bool found = ForEachKeyOf(units, section, [&](const Line& line) {
     if (line.kind == LineKind::Key) {
-      names.add(units, line);
+      names.Add(units, line);
     }
     return true;
   });
   if (!found) {
     return std::nullopt;
   }
-  return names.take();
+  return names.Take();
 }
 
 template <class Units>
@@ -272,22 +272,22 @@ std::vector<std::string> SectionNamesIn(const Units& units) {
   NameList names;
   ForEachLine(units, [&](const Line& line) {
     if (line.kind == LineKind::Header) {
-      names.add(units, line);
+      names.Add(units, line);
     }
     return true;
   });
-  return names.take();
+  return names.Take();
 }
 
 template <class Units>
 std::string Spliced(const Units& units, std::size_t from, std::size_t to, std::string_view ansi) {
-  const std::string inserted = units.encode(ansi);
+  const std::string inserted = units.Encode(ansi);
   const std::string_view bytes = units.bytes;
   std::string out;
   out.reserve(bytes.size() + inserted.size());
-  out.append(bytes.substr(0, units.offset(from)));
+  out.append(bytes.substr(0, units.Offset(from)));
   out.append(inserted);
-  out.append(bytes.substr(units.offset(to)));
+  out.append(bytes.substr(units.Offset(to)));
   return out;
 }
 
@@ -315,7 +315,7 @@ std::string WithValueIn(const Units& units, std::string_view section, std::strin
     return Spliced(units, last.end, last.end,
                    (broken ? "" : std::string(kLineBreak)) + entry + std::string(kLineBreak));
   }
-  const std::size_t end = units.size();
+  const std::size_t end = units.Size();
   const bool broken = end == 0 || IsLineEnd(units[end - 1]);
   return Spliced(units, end, end,
                  (broken ? "" : std::string(kLineBreak)) + "[" + std::string(section) + "]" +
@@ -327,21 +327,21 @@ std::string WithValueIn(const Units& units, std::string_view section, std::strin
 ProfileDocument::ProfileDocument(std::string_view bytes)
     : bytes_(bytes), utf16_(bytes.starts_with(kUtf16Mark)) {}
 
-std::optional<std::string> ProfileDocument::value(std::string_view section,
+std::optional<std::string> ProfileDocument::Value(std::string_view section,
                                                   std::string_view key) const {
   return utf16_ ? ValueIn(Utf16Units{bytes_}, section, key)
                 : ValueIn(AnsiUnits{bytes_}, section, key);
 }
 
-std::optional<std::vector<std::string>> ProfileDocument::keyNames(std::string_view section) const {
+std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const {
   return utf16_ ? KeyNamesIn(Utf16Units{bytes_}, section) : KeyNamesIn(AnsiUnits{bytes_}, section);
 }
 
-std::vector<std::string> ProfileDocument::sectionNames() const {
+std::vector<std::string> ProfileDocument::SectionNames() const {
   return utf16_ ? SectionNamesIn(Utf16Units{bytes_}) : SectionNamesIn(AnsiUnits{bytes_});
 }
 
-std::string ProfileDocument::withValue(std::string_view section, std::string_view key,
+std::string ProfileDocument::WithValue(std::string_view section, std::string_view key,
                                        std::string_view value) const {
   return utf16_ ? WithValueIn(Utf16Units{bytes_}, section, key, value)
                 : WithValueIn(AnsiUnits{bytes_}, section, key, value);

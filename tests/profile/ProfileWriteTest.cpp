@@ -71,12 +71,12 @@ TEST_F(ProfileWrite, FollowsWindowsRulesAndKeepsEveryOtherByte) {
       {"section with a bracket", std::nullopt, "S]", "K", "v", false, std::nullopt},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     if (c.before) {
-      put(*c.before);
+      Put(*c.before);
     }
     EXPECT_EQ(WritePrivateProfileStringA(c.section, c.key, c.value, "VB.INI"), c.written) << c.name;
-    EXPECT_EQ(contentOf(), c.after) << c.name;
+    EXPECT_EQ(ContentOf(), c.after) << c.name;
     if (c.after && c.written && c.key != nullptr) {
       char buffer[64];
       GetPrivateProfileStringA(c.section, c.key, "missing", buffer, sizeof buffer, "VB.INI");

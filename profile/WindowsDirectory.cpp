@@ -45,11 +45,11 @@ bool MakeFolders(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> WindowsDirectory(bool create) {
-  if (auto windows = Environment("WINDIR")) {
+  // Relative values are ignored, so that the folder does not depend on the working folder.
+  if (auto windows = Environment("WINDIR"); windows && windows->front() == '/') {
     return windows;
   }
   std::optional<std::string> config = Environment("XDG_CONFIG_HOME");
-  // Relative values are to be ignored, so that the folder does not depend on the working folder.
   if (!config || config->front() != '/') {
     const auto home = HomeDirectory();
     if (!home) {

@@ -16,17 +16,17 @@ class ProfileDocument {
   explicit ProfileDocument(std::string_view bytes);
 
   /// The value of `key` in `section`, or nothing when either is missing.
-  std::optional<std::string> value(std::string_view section, std::string_view key) const;
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
   /// The key names of `section` in the file's order and spelling, each once; nothing when the
   /// section is missing.
-  std::optional<std::vector<std::string>> keyNames(std::string_view section) const;
+  std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
 
   /// The section names in the file's order and spelling, each once.
-  std::vector<std::string> sectionNames() const;
+  std::vector<std::string> SectionNames() const;
 
   /// The file's bytes with `key` in `section` set to `value`.
-  std::string withValue(std::string_view section, std::string_view key,
+  std::string WithValue(std::string_view section, std::string_view key,
                         std::string_view value) const;
 
  private:

@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "ProfileDocument.h"
-#include "WindowsDirectory.h"
+#include "Profile.h"
+#include "Windows1252.h"
 
 namespace tarvix {
 namespace {
@@ -51,39 +50,36 @@ std::string_view WithoutTrailingBlanks(const char* text) {
   return view;
 }
 
-// Names and values that the file's own syntax would read back as something else, or as more
-// lines than one, are refused rather than written.
-bool Writable(std::string_view section, std::string_view key, std::string_view value) {
-  const auto keyStart = key.find_first_not_of(" \t");
-  return section.find_first_of("]\r\n") == std::string_view::npos &&
-         key.find_first_of("=\r\n") == std::string_view::npos &&
-         keyStart != std::string_view::npos && key[keyStart] != '[' && key[keyStart] != ';' &&
-         value.find_first_of("\r\n") == std::string_view::npos;
+std::vector<std::string> AnsiNames(const std::vector<std::string>& utf8) {
+  std::vector<std::string> names;
+  names.reserve(utf8.size());
+  for (const auto& name : utf8) {
+    names.push_back(Utf8ToWindows1252(name));
+  }
+  return names;
 }
 
 }  // namespace
 
+// Every byte of Windows-1252 has a character, so the texts come back from UTF-8 as they went.
 std::uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
                                        const char* defaultValue, char* returnedString,
                                        std::uint32_t size, const char* fileName) {
   if (returnedString == nullptr || size == 0) {
     return 0;
   }
-  std::optional<std::string> content;
   try {
-    if (const auto path = ProfilePath(fileName, false)) {
-      content = ReadWholeFile(*path);
-    }
-    const ProfileDocument document(content ? std::string_view(*content) : std::string_view());
+    const std::string file = fileName == nullptr ? "" : fileName;
     if (appName == nullptr) {
-      return CopyNames(document.sectionNames(), returnedString, size);
+      return CopyNames(AnsiNames(ProfileSections(file)), returnedString, size);
     }
+    const std::string section = Windows1252ToUtf8(appName);
     if (keyName == nullptr) {
-      if (const auto names = document.keyNames(appName)) {
-        return CopyNames(*names, returnedString, size);
+      if (const auto names = ProfileKeys(file, section)) {
+        return CopyNames(AnsiNames(*names), returnedString, size);
       }
-    } else if (const auto value = document.value(appName, keyName)) {
-      return CopyText(*value, returnedString, size);
+    } else if (const auto value = ReadProfileString(file, section, Windows1252ToUtf8(keyName))) {
+      return CopyText(Utf8ToWindows1252(*value), returnedString, size);
     }
   } catch (const std::bad_alloc&) {
     // A file too large for memory reads as an unreadable one.
@@ -93,17 +89,13 @@ std::uint32_t GetPrivateProfileStringA(const char* appName, const char* keyName,
 
 bool WritePrivateProfileStringA(const char* appName, const char* keyName, const char* value,
                                 const char* fileName) {
-  if (appName == nullptr || keyName == nullptr || value == nullptr ||
-      !Writable(appName, keyName, value)) {
+  if (appName == nullptr || keyName == nullptr || value == nullptr) {
     return false;
   }
   try {
-    const auto path = ProfilePath(fileName, true);
-    return path && ReplaceFileAtomically(*path, [&](std::optional<std::string_view> old) {
-             return ProfileDocument(old.value_or("")).withValue(appName, keyName, value);
-           });
+    return WriteProfileString(fileName == nullptr ? "" : fileName, Windows1252ToUtf8(appName),
+                              Windows1252ToUtf8(keyName), Windows1252ToUtf8(value));
   } catch (const std::bad_alloc&) {
-    // Nothing has been renamed yet when memory runs out, so the old file stands.
     return false;
   }
 }

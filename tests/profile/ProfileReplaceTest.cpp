@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +16,6 @@
 namespace tarvix {
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr const char* kOld = "[A]\r\nx=1\r\n; a comment long enough to pass any small limit\r\n";
 
 bool WriteEntry() {
@@ -47,41 +45,20 @@ int FailingRename(int, const char*, int, const char*) {
   return -1;
 }
 
-// Runs `job` in a child process and gives its result; nothing when the child could not do what
-// `prepare` asks of it.
-std::optional<bool> InChild(const std::function<bool()>& prepare,
-                            const std::function<bool()>& job) {
-  const pid_t child = fork();
-  if (child == 0) {
-    _exit(!prepare() ? 2 : job() ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
-    return std::nullopt;
-  }
-  return WEXITSTATUS(status) == 1;
-}
-
-bool BecomeNobody() {
-  return geteuid() != 0 ||
-         (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
-}
-
 class ProfileReplace : public ProfileFolder {
  protected:
   void TearDown() override {
-    detail::replaceCalls() = saved_;
+    detail::ReplaceCalls() = saved_;
     ProfileFolder::TearDown();
   }
 
-  struct stat statusOf(const std::string& name = "VB.INI") const {
+  struct stat StatusOf(const std::string& name = "VB.INI") const {
     struct stat status {};
-    lstat(path(name).c_str(), &status);
+    lstat(Path(name).c_str(), &status);
     return status;
   }
 
-  detail::ReplaceCalls saved_ = detail::replaceCalls();
+  detail::FileCalls saved_ = detail::ReplaceCalls();
 };
 
 TEST_F(ProfileReplace, AFailingStepChangesNothing) {
@@ -99,22 +76,22 @@ TEST_F(ProfileReplace, AFailingStepChangesNothing) {
   for (const auto& c : cases) {
     for (const std::optional<std::string>& before :
          {std::optional<std::string>(kOld), std::optional<std::string>()}) {
-      std::filesystem::remove(path());
+      std::filesystem::remove(Path());
       if (before) {
-        put(*before);
+        Put(*before);
       }
       writeBudget = c.budget;
-      detail::replaceCalls().write = &FillingWrite;
-      detail::replaceCalls().fsync = c.failSync ? &FailingFsync : saved_.fsync;
-      detail::replaceCalls().renameat = c.failRename ? &FailingRename : saved_.renameat;
+      detail::ReplaceCalls().write = &FillingWrite;
+      detail::ReplaceCalls().fsync = c.failSync ? &FailingFsync : saved_.fsync;
+      detail::ReplaceCalls().renameat = c.failRename ? &FailingRename : saved_.renameat;
       EXPECT_FALSE(WriteEntry()) << c.name;
-      expectFolderHolds(before, c.name);
+      ExpectFolderHolds(before, c.name);
     }
   }
 }
 
 TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
-  put(kOld);
+  Put(kOld);
   const auto written = InChild(
       [] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -124,7 +101,7 @@ TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
       &WriteEntry);
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  expectFolderHolds(kOld, "");
+  ExpectFolderHolds(kOld, "");
 }
 
 // Tests run as root, for whom every folder and file is open; the child drops to nobody for them.
@@ -142,8 +119,8 @@ TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
     if (c.folderOfTheUser && geteuid() != 0) {
       continue;
     }
-    put(kOld);
-    std::filesystem::permissions(path(), c.fileMode);
+    Put(kOld);
+    std::filesystem::permissions(Path(), c.fileMode);
     if (geteuid() != 0) {
       std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::remove);
@@ -154,7 +131,7 @@ TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
       GTEST_SKIP() << "cannot drop root privileges here";
     }
     EXPECT_FALSE(*written) << c.name;
-    expectFolderHolds(kOld, c.name);
+    ExpectFolderHolds(kOld, c.name);
   }
 }
 
@@ -163,7 +140,7 @@ TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
 TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
   constexpr std::size_t kSize = std::size_t{64} << 20;
   const std::string before = "[A]\r\n" + std::string(kSize, ';');
-  put(before);
+  Put(before);
   const auto written = InChild(
       [] {
         // Room for reading the file once, not for making its new content as well.
@@ -180,18 +157,18 @@ TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
       });
   ASSERT_TRUE(written.has_value());
   EXPECT_FALSE(*written);
-  expectFolderHolds(before, "");
+  ExpectFolderHolds(before, "");
 }
 #endif
 
 TEST_F(ProfileReplace, WhatIsNoRegularFileIsLeftAlone) {
-  std::filesystem::create_directory(path());
+  std::filesystem::create_directory(Path());
   EXPECT_FALSE(WriteEntry());
-  EXPECT_TRUE(std::filesystem::is_directory(path()));
-  std::filesystem::remove(path());
-  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(Path()));
+  std::filesystem::remove(Path());
+  ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
   EXPECT_FALSE(WriteEntry());
-  EXPECT_TRUE(S_ISFIFO(statusOf().st_mode));
+  EXPECT_TRUE(S_ISFIFO(StatusOf().st_mode));
 }
 
 TEST_F(ProfileReplace, FollowsLinksAndKeepsThem) {
@@ -204,31 +181,31 @@ TEST_F(ProfileReplace, FollowsLinksAndKeepsThem) {
   const Case cases[] = {
       {"relative link", {{"VB.INI", "real/target.ini"}}, kOld, true},
       {"chain of links", {{"VB.INI", "middle.ini"}, {"middle.ini", "real/target.ini"}}, kOld, true},
-      {"absolute link", {{"VB.INI", path("real/target.ini").string()}}, kOld, true},
+      {"absolute link", {{"VB.INI", Path("real/target.ini").string()}}, kOld, true},
       {"dangling link", {{"VB.INI", "real/target.ini"}}, std::nullopt, true},
       {"link loop", {{"VB.INI", "loop.ini"}, {"loop.ini", "VB.INI"}}, std::nullopt, false},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(path("real"));
+    std::filesystem::create_directories(Path("real"));
     for (const auto& [link, target] : c.links) {
-      std::filesystem::create_symlink(target, path(link));
+      std::filesystem::create_symlink(target, Path(link));
     }
     if (c.before) {
-      put(*c.before, "real/target.ini");
+      Put(*c.before, "real/target.ini");
     }
     EXPECT_EQ(WriteEntry(), c.written) << c.name;
     for (const auto& [link, target] : c.links) {
-      EXPECT_EQ(std::filesystem::read_symlink(path(link)), target) << c.name;
+      EXPECT_EQ(std::filesystem::read_symlink(Path(link)), target) << c.name;
     }
-    const auto after = contentOf("real/target.ini");
+    const auto after = ContentOf("real/target.ini");
     if (c.written) {
       EXPECT_EQ(after, c.before.value_or("") + "[S]\r\nK=v\r\n") << c.name;
     } else {
       EXPECT_EQ(after, std::nullopt) << c.name;
     }
     EXPECT_EQ(
-        std::filesystem::directory_iterator(path("real")) == std::filesystem::directory_iterator(),
+        std::filesystem::directory_iterator(Path("real")) == std::filesystem::directory_iterator(),
         !c.written)
         << c.name << ": stray files";
   }
@@ -251,18 +228,18 @@ TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
     ++count;
   }
   EXPECT_EQ(count, kWriters);
-  EXPECT_EQ(names(), std::vector<std::string>{"VB.INI"});
+  EXPECT_EQ(Names(), std::vector<std::string>{"VB.INI"});
 }
 
 TEST_F(ProfileReplace, KeepsTheMode) {
-  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0400}) {
-    put(kOld);
-    ASSERT_EQ(chmod(path().c_str(), mode), 0);
-    const auto inode = statusOf().st_ino;
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0200}) {
+    Put(kOld);
+    ASSERT_EQ(chmod(Path().c_str(), mode), 0);
+    const auto inode = StatusOf().st_ino;
     EXPECT_TRUE(WriteEntry()) << std::oct << mode;
-    EXPECT_NE(statusOf().st_ino, inode) << "not replaced";
-    EXPECT_EQ(statusOf().st_mode & 07777, mode) << std::oct << mode;
-    std::filesystem::remove(path());
+    EXPECT_NE(StatusOf().st_ino, inode) << "not replaced";
+    EXPECT_EQ(StatusOf().st_mode & 07777, mode) << std::oct << mode;
+    std::filesystem::remove(Path());
   }
 }
 
@@ -270,18 +247,18 @@ TEST_F(ProfileReplace, GivesANewFileTheUsualMode) {
   const mode_t saved = umask(027);
   EXPECT_TRUE(WriteEntry());
   umask(saved);
-  EXPECT_EQ(statusOf().st_mode & 07777, 0640u);
+  EXPECT_EQ(StatusOf().st_mode & 07777, 0640u);
 }
 
 TEST_F(ProfileReplace, KeepsTheOwner) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root to give the file to another user";
   }
-  put(kOld);
-  ASSERT_EQ(chown(path().c_str(), kNobody, kNobody), 0);
+  Put(kOld);
+  ASSERT_EQ(chown(Path().c_str(), kNobody, kNobody), 0);
   EXPECT_TRUE(WriteEntry());
-  EXPECT_EQ(statusOf().st_uid, kNobody);
-  EXPECT_EQ(statusOf().st_gid, kNobody);
+  EXPECT_EQ(StatusOf().st_uid, kNobody);
+  EXPECT_EQ(StatusOf().st_gid, kNobody);
 }
 
 TEST_F(ProfileReplace, KeepsEveryByteOfALargeBinaryFile) {
@@ -306,11 +283,11 @@ TEST_F(ProfileReplace, KeepsEveryByteOfALargeBinaryFile) {
     // Ends in no line break, so that exactly one is added before the new section.
     before.back() = before.back() == '\r' || before.back() == '\n' ? 'x' : before.back();
     before[before.size() - 2] = 'x';
-    put(before);
+    Put(before);
     // Random bytes hold many short lines; a long name cannot turn up among them by chance.
     EXPECT_TRUE(WritePrivateProfileStringA("Add-Ins32", "TarvixTool.TVXClass", "0", "VB.INI"))
         << c.name;
-    const auto after = contentOf();
+    const auto after = ContentOf();
     ASSERT_TRUE(after.has_value()) << c.name;
     EXPECT_TRUE(after->starts_with(before)) << c.name;
     EXPECT_EQ(after->substr(before.size()), c.added) << c.name;

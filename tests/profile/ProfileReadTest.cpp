@@ -77,9 +77,9 @@ TEST_F(ProfileRead, FollowsWindowsRules) {
       {"section names", "[S]\n[T]\n[s]\nK=1\n", nullptr, nullptr, "d", 256, "S\0T\0\0"s, 4},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(path());
+    std::filesystem::remove(Path());
     if (c.file) {
-      put(*c.file);
+      Put(*c.file);
     }
     std::vector<char> buffer(c.size + 1, kUnwritten);
     EXPECT_EQ(
@@ -88,33 +88,33 @@ TEST_F(ProfileRead, FollowsWindowsRules) {
         << c.name;
     EXPECT_EQ(std::string(buffer.data(), c.expected.size()), c.expected) << c.name;
     EXPECT_EQ(buffer[c.expected.size()], kUnwritten) << c.name << ": wrote past the last NUL";
-    EXPECT_EQ(contentOf(), c.file) << c.name << ": reading changed the file";
+    EXPECT_EQ(ContentOf(), c.file) << c.name << ": reading changed the file";
   }
 }
 
 TEST_F(ProfileRead, GivesTheDefaultForWhatIsNoFile) {
-  std::filesystem::create_directory(path());
+  std::filesystem::create_directory(Path());
   char buffer[16];
   EXPECT_EQ(GetPrivateProfileStringA("S", "K", "d", buffer, sizeof buffer, "VB.INI"), 1u);
   EXPECT_STREQ(buffer, "d");
-  std::filesystem::remove(path());
+  std::filesystem::remove(Path());
   // A FIFO would block a reader that opened it plainly.
-  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0);
   EXPECT_EQ(GetPrivateProfileStringA("S", "K", "d", buffer, sizeof buffer, "VB.INI"), 1u);
   EXPECT_STREQ(buffer, "d");
 }
 
 TEST_F(ProfileRead, TakesAPathAsItStands) {
-  put("[S]\nK=here\n", "other.ini");
+  Put("[S]\nK=here\n", "other.ini");
   char buffer[16];
   EXPECT_EQ(
-      GetPrivateProfileStringA("S", "K", "d", buffer, sizeof buffer, path("other.ini").c_str()),
+      GetPrivateProfileStringA("S", "K", "d", buffer, sizeof buffer, Path("other.ini").c_str()),
       4u);
   EXPECT_STREQ(buffer, "here");
 }
 
 TEST_F(ProfileRead, NeedsABuffer) {
-  put("[S]\nK=1\n");
+  Put("[S]\nK=1\n");
   char buffer[4] = "xyz";
   EXPECT_EQ(GetPrivateProfileStringA("S", "K", "d", nullptr, 4, "VB.INI"), 0u);
   EXPECT_EQ(GetPrivateProfileStringA("S", "K", "d", buffer, 0, "VB.INI"), 0u);

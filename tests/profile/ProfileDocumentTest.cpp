@@ -31,11 +31,11 @@ std::vector<std::optional<std::string>> OtherEntries(const ProfileDocument& docu
   std::vector<std::optional<std::string>> seen;
   for (const char* section : {"T", "", "["}) {
     for (const char* key : {"K", "x", ""}) {
-      seen.push_back(document.value(section, key));
+      seen.push_back(document.Value(section, key));
     }
   }
   for (const char* key : {"x", "", "["}) {
-    seen.push_back(document.value("S", key));
+    seen.push_back(document.Value("S", key));
   }
   return seen;
 }
@@ -46,13 +46,13 @@ TEST(ProfileDocument, AWriteChangesOnlyItsOwnEntryAndOneLine) {
     const bool utf16 = round % 2 == 1;
     const std::string ascii = RandomFile(random);
     const std::string before = utf16 ? Utf16(ascii) : ascii;
-    const std::string after = ProfileDocument(before).withValue("S", "K", "v");
+    const std::string after = ProfileDocument(before).WithValue("S", "K", "v");
     const std::string context = "file " + testing::PrintToString(before);
 
-    EXPECT_EQ(ProfileDocument(after).value("s", "k"), "v") << context;
+    EXPECT_EQ(ProfileDocument(after).Value("s", "k"), "v") << context;
     EXPECT_EQ(OtherEntries(ProfileDocument(after)), OtherEntries(ProfileDocument(before)))
         << context;
-    EXPECT_EQ(ProfileDocument(after).withValue("S", "K", "v"), after) << context;
+    EXPECT_EQ(ProfileDocument(after).WithValue("S", "K", "v"), after) << context;
 
     // Whatever was taken out lies within one line.
     std::size_t prefix = 0;
