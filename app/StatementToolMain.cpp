@@ -1,8 +1,12 @@
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,13 @@ namespace {
 
 constexpr int kEmptyMessageStatus = 1;
 constexpr int kBadInputStatus = 2;
+constexpr int kReadFailureStatus = 3;
+constexpr int kWriteFailureStatus = 4;
 constexpr const char* kReadStandardInput = "-";
+constexpr std::string_view kEndOfOptions = "--";
+// The help context is written without quotes, so these would end the argument, the line or the
+// statement, or start a comment or a second statement.
+constexpr std::string_view kContextBreakers = "\"':";
 
 using NameTable = std::map<std::string, int>;
 
@@ -27,8 +37,25 @@ const NameTable kButtonEntries{
 const NameTable kDefaultButtonEntries{{"1", 0}, {"2", 1}, {"3", 2}};
 const NameTable kModalityEntries{{"application", 0}, {"system", 1}};
 
-std::string ReadStandardInput() {
-  std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+// Read by hand rather than through std::cin, which takes a closed or unreadable input for an
+// empty one and would report "You have not entered a message." instead of the failure.
+std::optional<std::string> ReadStandardInput(std::string& failure) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) {
+      break;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      failure = std::strerror(errno);
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
   // `echo` adds one line end that the user did not mean as part of the message.
   if (text.ends_with("\r\n")) {
     text.resize(text.size() - 2);
@@ -51,9 +78,25 @@ std::string WithCrLfLineBreaks(const std::string& text) {
   return out;
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = kBadInputStatus) {
   std::cerr << "tarvix-statement: " << message << '\n';
-  return kBadInputStatus;
+  return status;
+}
+
+// Standard output is buffered, so a full disk or a closed descriptor shows only at the flush.
+int Finish(int status) {
+  if (!std::cout.flush()) {
+    return Fail(std::string("cannot write to standard output: ") + std::strerror(errno) + ".",
+                kWriteFailureStatus);
+  }
+  return status;
+}
+
+bool HoldsContextBreaker(std::string_view context) {
+  return std::ranges::any_of(context, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || kContextBreakers.find(c) != std::string_view::npos;
+  });
 }
 
 // Names are looked up here rather than by a CLI11 transformer, which would also let the bare
@@ -74,12 +117,15 @@ std::string ChoiceList(const NameTable& names) {
 }
 
 // CLI11 reads "--title=" as "--title" and takes the next word as its value; an empty value after
-// '=' is what the user meant, so it is split off into an argument of its own.
+// '=' is what the user meant, so it is split off into an argument of its own. After "--" every
+// argument is message text and stays as it is.
 std::vector<std::string> WithEmptyValuesSplit(const CLI::App& cli, int argc, char** argv) {
+  const int endOfOptions = static_cast<int>(std::find(argv + 1, argv + argc, kEndOfOptions) - argv);
   std::vector<std::string> args;
   for (int i = argc - 1; i > 0; --i) {
     std::string arg = argv[i];
-    const bool emptyValue = arg.starts_with("--") && arg.find('=') == arg.size() - 1;
+    const bool emptyValue =
+        i < endOfOptions && arg.starts_with("--") && arg.find('=') == arg.size() - 1;
     if (emptyValue && cli.get_option_no_throw(arg.substr(0, arg.size() - 1)) != nullptr) {
       args.emplace_back();
       arg.pop_back();
@@ -94,6 +140,7 @@ std::vector<std::string> WithEmptyValuesSplit(const CLI::App& cli, int argc, cha
 int main(int argc, char** argv) {
   tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
   std::string message = settings.MessageText;
+  std::string messageOption;
   int iconPosition = tarvix::FirstIconPosition;
   int buttonsEntry = 0;
   int defaultEntry = 0;
@@ -104,8 +151,8 @@ int main(int argc, char** argv) {
                "tarvix-statement"};
   cli.set_version_flag("--version", TARVIX_VERSION);
   auto* positional = cli.add_option("MESSAGE", message, "The message; \"-\" reads standard input");
-  cli.add_option("-m,--message", message, "The message; \"-\" reads standard input")
-      ->excludes(positional);
+  auto* messageFlag =
+      cli.add_option("-m,--message", messageOption, "The message; \"-\" reads standard input");
   NamedChoice choices[] = {
       {"--icon", kIconPositions, "critical", &iconPosition},
       {"--buttons", kButtonEntries, "ok", &buttonsEntry},
@@ -130,7 +177,7 @@ int main(int argc, char** argv) {
   try {
     cli.parse(WithEmptyValuesSplit(cli, argc, argv));
   } catch (const CLI::Success& e) {
-    return cli.exit(e);
+    return Finish(cli.exit(e));
   } catch (const CLI::ParseError& e) {
     return Fail(e.what());
   }
@@ -143,13 +190,29 @@ int main(int argc, char** argv) {
     }
     *choice.target = found->second;
   }
-  if (settings.HelpContextText.find_first_of("\r\n") != std::string::npos) {
-    return Fail("the help context must not hold a line break.");
+  if (positional->count() > 0 && messageFlag->count() > 0) {
+    return Fail("give the message either as an argument or with --message, not both.");
+  }
+  if (messageFlag->count() > 0) {
+    message = messageOption;
+  }
+  if (HoldsContextBreaker(settings.HelpContextText)) {
+    return Fail(
+        "the help context must not hold a double quote, a colon, an apostrophe or a control "
+        "character.");
   }
   if (message == kReadStandardInput) {
-    message = ReadStandardInput();
+    std::string failure;
+    auto input = ReadStandardInput(failure);
+    if (!input) {
+      return Fail("cannot read the message from standard input: " + failure + ".",
+                  kReadFailureStatus);
+    }
+    message = std::move(*input);
   }
   settings.MessageText = WithCrLfLineBreaks(message);
+  settings.TitleText = WithCrLfLineBreaks(settings.TitleText);
+  settings.HelpFileText = WithCrLfLineBreaks(settings.HelpFileText);
   settings.IconStyle = *tarvix::IconValueAt(iconPosition);
   settings.ButtonsStyle = tarvix::ButtonSetOptions()[buttonsEntry].ItemNumber;
   settings.DefaultButtonStyle = tarvix::DefaultButtonOptions()[defaultEntry].ItemNumber;
@@ -158,7 +221,7 @@ int main(int argc, char** argv) {
   if (printStyle) {
     // The tables' values always fit, so an overflow cannot come from the command line.
     std::cout << tarvix::ComputeStyleValue(settings).Value << '\n';
-    return 0;
+    return Finish(0);
   }
 
   const tarvix::StatementResult result = tarvix::BuildMsgBoxStatement(settings);
@@ -167,8 +230,9 @@ int main(int argc, char** argv) {
     return kEmptyMessageStatus;
   }
   std::cout << result.StatementText << '\n';
-  if (result.HelpContextMissing) {
+  const int status = Finish(0);
+  if (status == 0 && result.HelpContextMissing) {
     std::cerr << "You need to enter a help context.\n";
   }
-  return 0;
+  return status;
 }

@@ -16,9 +16,29 @@ struct ToolRun {
   int status = -1;
 };
 
+// Where the tool's standard input or output goes instead of the test's pipe: nothing (a closed
+// descriptor) or a path such as /dev/full or a folder.
+struct Streams {
+  bool closeInput = false;
+  const char* inputPath = nullptr;
+  bool closeOutput = false;
+  const char* outputPath = nullptr;
+};
+
+void Redirect(int fd, bool close, const char* path, int flags) {
+  if (close) {
+    ::close(fd);
+  } else if (path != nullptr) {
+    const int opened = open(path, flags);
+    dup2(opened, fd);
+    ::close(opened);
+  }
+}
+
 // Runs the tool with `input` on its standard input. Output is drained while input is written,
 // so that a long message cannot dead-lock the two pipes.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                const Streams& streams = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -31,6 +51,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
       close(fd);
+    Redirect(0, streams.closeInput, streams.inputPath, O_RDONLY);
+    Redirect(1, streams.closeOutput, streams.outputPath, O_WRONLY);
     std::vector<char*> argv{const_cast<char*>(TARVIX_STATEMENT_TOOL)};
     for (const auto& arg : args)
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -169,6 +191,118 @@ TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
     ASSERT_FALSE(run.err.empty()) << trace;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << trace << run.err;
     EXPECT_TRUE(run.err.starts_with("tarvix-statement: ")) << trace << run.err;
+  }
+}
+
+TEST(StatementTool, ReportsFailedReadsAndWritesWithStatusesOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Streams streams;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"> /dev/full",
+       {},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"-s > /dev/full",
+       {"-s"},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"--help > /dev/full",
+       {"--help"},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {">&-",
+       {},
+       {.closeOutput = true},
+       4,
+       "tarvix-statement: cannot write to standard output: Bad file descriptor.\n"},
+      // The help-context notice would only mislead when the statement was not written.
+      {"-f x.hlp -c '' > /dev/full",
+       {"-f", "x.hlp", "-c", ""},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"- < /tmp",
+       {"-"},
+       {.inputPath = "/tmp"},
+       3,
+       "tarvix-statement: cannot read the message from standard input: Is a directory.\n"},
+      {"- <&-",
+       {"-"},
+       {.closeInput = true},
+       3,
+       "tarvix-statement: cannot read the message from standard input: Bad file descriptor.\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, "", c.streams);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
+}
+
+TEST(StatementTool, TakesEverythingAfterTheEndOfOptionsAsTheMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--", "--title="}, "MsgBox \"--title=\" , vbCritical , \"Dialog\"\n"},
+      {{"-t", "T", "--", "-m"}, "MsgBox \"-m\" , vbCritical , \"T\"\n"},
+      {{"--title=", "--", "--"}, "MsgBox \"--\" , vbCritical\n"},
+  };
+  for (const auto& [args, out] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
+  }
+}
+
+TEST(StatementTool, SaysHowToGiveTheMessageWhenGivenTwice) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-m", "x", "y"}, {"y", "--message", "x"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "tarvix-statement: give the message either as an argument or with --message, not "
+              "both.\n");
+  }
+}
+
+// A context is written without quotes, so these would end the line or add a statement.
+TEST(StatementTool, RefusesAContextThatCouldBreakOutOfTheStatement) {
+  const char* const contexts[] = {
+      "12 : Kill \"*.*\"", "12 ' comment", "\"", ":", "'", "1\x01", "1\t2", "1\x7f", "\x1b[2J",
+  };
+  for (const char* context : contexts) {
+    const ToolRun run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(context);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(context);
+    EXPECT_EQ(run.err,
+              "tarvix-statement: the help context must not hold a double quote, a colon, an "
+              "apostrophe or a control character.\n")
+        << ::testing::PrintToString(context);
+  }
+  const ToolRun named = RunTool({"-f", "APP.HLP", "-c", "IDH_SAVE + 1", "x"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, "MsgBox \"x\" , vbCritical , \"Dialog\" , \"APP.HLP\" , IDH_SAVE + 1\n");
+}
+
+TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"-t", "a\nb", "x"}, "MsgBox \"x\" , vbCritical , \"a\"+chr( 13)+\"b\"\n"},
+      {{"-t", "a\r\nb", "x"}, "MsgBox \"x\" , vbCritical , \"a\"+chr( 13)+\"b\"\n"},
+      {{"-f", "a\nb", "-c", "1", "x"},
+       "MsgBox \"x\" , vbCritical , \"Dialog\" , \"a\"+chr( 13)+\"b\" , 1\n"},
+      {{"-t", "\n", "x"}, "MsgBox \"x\" , vbCritical , +chr( 13)\n"},
+  };
+  for (const auto& [args, out] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
   }
 }
 
