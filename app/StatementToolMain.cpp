@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,16 +26,6 @@ constexpr std::string_view kEndOfOptions = "--";
 // The help context is written without quotes, so these would end the argument, the line or the
 // statement, or start a comment or a second statement.
 constexpr std::string_view kContextBreakers = "\"':";
-
-using NameTable = std::map<std::string, int>;
-
-const NameTable kIconPositions{
-    {"critical", 1}, {"question", 2}, {"exclamation", 3}, {"information", 4}, {"none", 5}};
-const NameTable kButtonEntries{
-    {"ok", 0},     {"ok-cancel", 1},   {"abort-retry-ignore", 2}, {"yes-no-cancel", 3},
-    {"yes-no", 4}, {"retry-cancel", 5}};
-const NameTable kDefaultButtonEntries{{"1", 0}, {"2", 1}, {"3", 2}};
-const NameTable kModalityEntries{{"application", 0}, {"system", 1}};
 
 // Read by hand rather than through std::cin, which takes a closed or unreadable input for an
 // empty one and would report "You have not entered a message." instead of the failure.
@@ -101,20 +91,45 @@ bool HoldsContextBreaker(std::string_view context) {
 
 // Names are looked up here rather than by a CLI11 transformer, which would also let the bare
 // numbers through and word its refusal in a way that reads like an internal error.
-struct NamedChoice {
-  const char* option;
-  const NameTable& names;
-  std::string given;
-  int* target;
-};
-
-std::string ChoiceList(const NameTable& names) {
-  std::string list;
-  for (const auto& [name, value] : names) {
-    list += (list.empty() ? "" : ", ") + name;
+class NamedChoice {
+ public:
+  template <typename Row>
+  NamedChoice(std::string option, std::span<const Row> rows) : option_(std::move(option)) {
+    for (const Row& row : rows) {
+      names_.push_back(row.CommandLineName);
+    }
+    given_ = names_.front();
   }
-  return list;
-}
+
+  std::string& Given() { return given_; }
+
+  /// The names joined as the help lists them.
+  std::string HelpList() const { return Joined(" | "); }
+
+  /// The row of the given name, or nothing after a sentence on standard error.
+  std::optional<std::size_t> Row() const {
+    const auto found = std::ranges::find(names_, given_);
+    if (found == names_.end()) {
+      Fail("unknown " + option_ + " \"" + given_ + "\"; use one of: " + Joined(", ") + ".");
+      return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - names_.begin());
+  }
+
+ private:
+  std::string Joined(std::string_view separator) const {
+    std::string list;
+    for (std::string_view name : names_) {
+      list += list.empty() ? "" : separator;
+      list += name;
+    }
+    return list;
+  }
+
+  std::string option_;
+  std::vector<std::string_view> names_;
+  std::string given_;
+};
 
 // CLI11 reads "--title=" as "--title" and takes the next word as its value; an empty value after
 // '=' is what the user meant, so it is split off into an argument of its own. After "--" every
@@ -141,10 +156,6 @@ int main(int argc, char** argv) {
   tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
   std::string message = settings.MessageText;
   std::string messageOption;
-  int iconPosition = tarvix::FirstIconPosition;
-  int buttonsEntry = 0;
-  int defaultEntry = 0;
-  int modalityEntry = 0;
   bool printStyle = false;
 
   CLI::App cli{"Prints a Visual Basic MsgBox statement, as the Tarvix builder's \"Copy\" makes it.",
@@ -153,20 +164,15 @@ int main(int argc, char** argv) {
   auto* positional = cli.add_option("MESSAGE", message, "The message; \"-\" reads standard input");
   auto* messageFlag =
       cli.add_option("-m,--message", messageOption, "The message; \"-\" reads standard input");
-  NamedChoice choices[] = {
-      {"--icon", kIconPositions, "critical", &iconPosition},
-      {"--buttons", kButtonEntries, "ok", &buttonsEntry},
-      {"--default-button", kDefaultButtonEntries, "1", &defaultEntry},
-      {"--modality", kModalityEntries, "application", &modalityEntry},
-  };
-  cli.add_option("-i,--icon", choices[0].given,
-                 "critical | question | exclamation | information | none")
+  NamedChoice icon("--icon", tarvix::IconOptions());
+  NamedChoice buttons("--buttons", tarvix::ButtonSetOptions());
+  NamedChoice defaultButton("--default-button", tarvix::DefaultButtonOptions());
+  NamedChoice modality("--modality", tarvix::ModalityOptions());
+  cli.add_option("-i,--icon", icon.Given(), icon.HelpList())->capture_default_str();
+  cli.add_option("-b,--buttons", buttons.Given(), buttons.HelpList())->capture_default_str();
+  cli.add_option("-d,--default-button", defaultButton.Given(), defaultButton.HelpList())
       ->capture_default_str();
-  cli.add_option("-b,--buttons", choices[1].given,
-                 "ok | ok-cancel | abort-retry-ignore | yes-no-cancel | yes-no | retry-cancel")
-      ->capture_default_str();
-  cli.add_option("-d,--default-button", choices[2].given, "1 | 2 | 3")->capture_default_str();
-  cli.add_option("-M,--modality", choices[3].given, "application | system")->capture_default_str();
+  cli.add_option("-M,--modality", modality.Given(), modality.HelpList())->capture_default_str();
   cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
       ->capture_default_str();
   cli.add_option("-f,--help-file", settings.HelpFileText, "The help file");
@@ -182,13 +188,12 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
-  for (const auto& choice : choices) {
-    auto found = choice.names.find(choice.given);
-    if (found == choice.names.end()) {
-      return Fail("unknown " + std::string(choice.option) + " \"" + choice.given +
-                  "\"; use one of: " + ChoiceList(choice.names) + ".");
-    }
-    *choice.target = found->second;
+  const auto iconRow = icon.Row();
+  const auto buttonsRow = buttons.Row();
+  const auto defaultRow = defaultButton.Row();
+  const auto modalityRow = modality.Row();
+  if (!iconRow || !buttonsRow || !defaultRow || !modalityRow) {
+    return kBadInputStatus;
   }
   if (positional->count() > 0 && messageFlag->count() > 0) {
     return Fail("give the message either as an argument or with --message, not both.");
@@ -213,10 +218,10 @@ int main(int argc, char** argv) {
   settings.MessageText = WithCrLfLineBreaks(message);
   settings.TitleText = WithCrLfLineBreaks(settings.TitleText);
   settings.HelpFileText = WithCrLfLineBreaks(settings.HelpFileText);
-  settings.IconStyle = *tarvix::IconValueAt(iconPosition);
-  settings.ButtonsStyle = tarvix::ButtonSetOptions()[buttonsEntry].ItemNumber;
-  settings.DefaultButtonStyle = tarvix::DefaultButtonOptions()[defaultEntry].ItemNumber;
-  settings.ModalityStyle = tarvix::ModalityOptions()[modalityEntry].ItemNumber;
+  settings.IconStyle = tarvix::IconOptions()[*iconRow].Value;
+  settings.ButtonsStyle = tarvix::ButtonSetOptions()[*buttonsRow].ItemNumber;
+  settings.DefaultButtonStyle = tarvix::DefaultButtonOptions()[*defaultRow].ItemNumber;
+  settings.ModalityStyle = tarvix::ModalityOptions()[*modalityRow].ItemNumber;
 
   if (printStyle) {
     // The tables' values always fit, so an overflow cannot come from the command line.
