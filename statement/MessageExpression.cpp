@@ -100,116 +100,149 @@ class Chunk {
 #endif
 };
 
+// The state of an expression being written, kept in one local so that the compiler holds every
+// field in a register: stores through a char pointer may alias any object in memory, which would
+// force each field back to memory after each store.
+struct Cursor {
+  // Where the next byte goes, and where the room ends.
+  char* write;
+  char* end;
+  // Where the last term ends, and how much to take back if another term follows it there: its
+  // "+ quote", or at first the opening quote alone.
+  char* termEnd;
+  std::size_t takeBack;
+};
+
+// The most one chunk writes past its start: a term for each byte, and a chunk's copy past that.
+constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
+
+// Makes room for at least one more chunk of any kind.
+[[gnu::always_inline]] inline void GrowBuffer(std::string& out, Cursor& cursor) {
+  if (static_cast<std::size_t>(cursor.end - cursor.write) >= kMostPerChunk) {
+    return;
+  }
+  const auto written = cursor.write - out.data();
+  const auto termAt = cursor.termEnd - out.data();
+  out.resize(2 * out.size());
+  cursor.write = out.data() + written;
+  cursor.termEnd = out.data() + termAt;
+  cursor.end = out.data() + out.size();
+}
+
+// Copies chunks without CR, LF or a quote as they are, up to `stop` or to the first chunk that
+// holds one, which is left in `chunk` with its special bytes returned (0 when none was found).
+[[gnu::always_inline]] inline unsigned CopyPlainChunks(const char*& at, const char* stop,
+                                                       Cursor& cursor, Chunk& chunk) {
+  // Plain chunks take as much room as text, so the room is checked once for all of them.
+  const char* plainStop = std::min(stop, at + (cursor.end - cursor.write) - kMostPerChunk);
+  chunk = Chunk(at);
+  unsigned specials = chunk.Specials();
+  while (specials == 0) {
+    chunk.CopyTo(cursor.write);
+    cursor.write += kChunk;
+    at += kChunk;
+    if (at >= plainStop) {
+      return 0;
+    }
+    chunk = Chunk(at);
+    specials = chunk.Specials();
+  }
+  return specials;
+}
+
+// Writes a chunk that holds special bytes. The chunk is copied whole, and then each special byte
+// is overwritten by its term (or by nothing) and the rest of the chunk copied again after it.
+// Such a chunk costs the same few steps wherever its special bytes lie, which keeps the line ends
+// of ordinary text cheap.
+[[gnu::always_inline]] inline void WriteSpecialBytes(const Chunk& chunk, const char* at,
+                                                     unsigned specials, Cursor& cursor) {
+  const unsigned returns = chunk.Matches(kCarriageReturn);
+  const unsigned lineFeeds = chunk.Matches(kLineFeed);
+  const unsigned quotes = chunk.Matches(kQuote);
+  chunk.CopyTo(cursor.write);
+  char* write = cursor.write;
+  char* termEnd = cursor.termEnd;
+  std::size_t takeBack = cursor.takeBack;
+  // How many bytes of the chunk `write` stands past.
+  unsigned done = 0;
+  do {
+    const auto position = static_cast<unsigned>(std::countr_zero(specials));
+    char* to = write + (position - done);
+    const unsigned isReturn = (returns >> position) & 1;
+    const unsigned isQuote = (quotes >> position) & 1;
+    const bool isTerm = (isReturn | isQuote) != 0;
+    // A CR LF inside the chunk is taken in one step; one split across chunks leaves its LF for
+    // the next chunk, where it is dropped alone.
+    const unsigned width = 1 + (isReturn & (lineFeeds >> (position + 1)));
+    const bool joins = isTerm && to == termEnd;
+    to -= joins ? takeBack : 0;
+    const CharacterTerm& term = kTerms[isQuote];
+    std::memcpy(to, term.bytes.data() + joins, kChunk);
+    to += isTerm ? term.size - joins : 0;
+    termEnd = isTerm ? to : termEnd;
+    takeBack = isTerm ? 2 : takeBack;
+    done = position + width;
+    std::memcpy(to, at + done, kChunk);
+    write = to;
+    specials &= ~0u << done;
+  } while (specials != 0);
+  cursor.write = write + (kChunk - done);
+  cursor.termEnd = termEnd;
+  cursor.takeBack = takeBack;
+}
+
+// Writes the chunks that start before `stop`; two chunks are readable at each of them.
+[[gnu::always_inline]] inline void WriteChunks(std::string& out, const char*& at, const char* stop,
+                                               Cursor& cursor) {
+  Chunk chunk(at);
+  while (at < stop) {
+    GrowBuffer(out, cursor);
+    const unsigned specials = CopyPlainChunks(at, stop, cursor, chunk);
+    if (specials != 0) {
+      WriteSpecialBytes(chunk, at, specials, cursor);
+      at += kChunk;
+    }
+  }
+}
+
 }  // namespace
 
 namespace detail {
 
 // The expression is the text in quotes, with each CR and quote replaced by its term and each LF
-// dropped. The text is copied a chunk at a time; a chunk holding CR, LF or a quote is copied too,
-// and then each of those bytes is overwritten by its term (or by nothing) and the rest of the
-// chunk copied again after it. Such a chunk costs the same few steps wherever its special bytes
-// lie, which keeps the line ends of ordinary text cheap.
+// dropped, written a chunk at a time.
 //
 // A term written right after another term, or first, leaves an empty literal behind it: "+ quote"
 // (or the opening quote) is then taken back, so terms join directly. The same is done at the end.
-//
-// The expression is written through a pointer into room that grows as needed, with all state in
-// locals: stores through a char pointer may alias any member, which would force every pointer
-// back to memory after each store.
 void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
-  // The most one chunk writes past its start: a term for each byte, and a chunk's copy past that.
-  constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
   const std::size_t start = out.size();
   // Ordinary text with a line break every few dozen characters fits in the first guess.
   out.resize(start + text.size() + text.size() / 4 + roomAfter + kMostPerChunk + 1);
-  char* write = out.data() + start;
-  char* end = out.data() + out.size();
-  *write++ = kQuote;
-  // Where the last term ends, and how much to take back if another term follows it there: its
-  // "+ quote", or at first the opening quote alone.
-  char* termEnd = write;
-  std::size_t takeBack = 1;
+  Cursor cursor{out.data() + start, out.data() + out.size(), nullptr, 1};
+  *cursor.write++ = kQuote;
+  cursor.termEnd = cursor.write;
 
-  // The last bytes go through a copy padded with NULs, which are plain text, so the same loop
-  // serves them; the padding is cut off at the end. In the loop, two chunks are readable at `at`.
-  std::array<char, 4 * kChunk> tail{};
   const char* at = text.data();
   const char* last = text.data() + text.size();
-  const char* stop = text.size() >= 2 * kChunk ? last - 2 * kChunk + 1 : at;
-  for (bool inTail = false;; inTail = true) {
-    while (at < stop) {
-      if (static_cast<std::size_t>(end - write) < kMostPerChunk) {
-        const auto written = write - out.data();
-        const auto termAt = termEnd - out.data();
-        out.resize(2 * out.size());
-        write = out.data() + written;
-        termEnd = out.data() + termAt;
-        end = out.data() + out.size();
-      }
-      // Plain chunks take as much room as text, so the room is checked once for all of them.
-      const char* plainStop = std::min(stop, at + (end - write) - kMostPerChunk);
-      Chunk chunk(at);
-      unsigned specials = chunk.Specials();
-      while (specials == 0) {
-        chunk.CopyTo(write);
-        write += kChunk;
-        at += kChunk;
-        if (at >= plainStop) {
-          break;
-        }
-        chunk = Chunk(at);
-        specials = chunk.Specials();
-      }
-      if (specials == 0) {
-        continue;
-      }
-      const unsigned returns = chunk.Matches(kCarriageReturn);
-      const unsigned lineFeeds = chunk.Matches(kLineFeed);
-      const unsigned quotes = chunk.Matches(kQuote);
-      chunk.CopyTo(write);
-      // How many bytes of the chunk `write` stands past.
-      unsigned done = 0;
-      do {
-        const auto position = static_cast<unsigned>(std::countr_zero(specials));
-        char* to = write + (position - done);
-        const unsigned isReturn = (returns >> position) & 1;
-        const unsigned isQuote = (quotes >> position) & 1;
-        const bool isTerm = (isReturn | isQuote) != 0;
-        // A CR LF inside the chunk is taken in one step; one split across chunks leaves its LF
-        // for the next chunk, where it is dropped alone.
-        const unsigned width = 1 + (isReturn & (lineFeeds >> (position + 1)));
-        const bool joins = isTerm && to == termEnd;
-        to -= joins ? takeBack : 0;
-        const CharacterTerm& term = kTerms[isQuote];
-        std::memcpy(to, term.bytes.data() + joins, kChunk);
-        to += isTerm ? term.size - joins : 0;
-        termEnd = isTerm ? to : termEnd;
-        takeBack = isTerm ? 2 : takeBack;
-        done = position + width;
-        std::memcpy(to, at + done, kChunk);
-        write = to;
-        specials &= ~0u << done;
-      } while (specials != 0);
-      write += kChunk - done;
-      at += kChunk;
-    }
-    if (inTail) {
-      break;
-    }
-    const auto left = static_cast<std::size_t>(last - at);
-    std::memcpy(tail.data(), at, left);
-    at = tail.data();
-    last = tail.data() + left;
-    stop = last;
+  if (text.size() >= 2 * kChunk) {
+    WriteChunks(out, at, last - 2 * kChunk + 1, cursor);
   }
-  // Cut off what was written for the padding.
-  write -= at - last;
-  if (write == termEnd) {
-    write -= takeBack;
+  // The last bytes go through a copy padded with NULs, which are plain text, so the same steps
+  // serve them; what was written for the padding is cut off after.
+  std::array<char, 4 * kChunk> tail{};
+  const auto left = static_cast<std::size_t>(last - at);
+  std::memcpy(tail.data(), at, left);
+  at = tail.data();
+  last = tail.data() + left;
+  WriteChunks(out, at, last, cursor);
+  cursor.write -= at - last;
+
+  if (cursor.write == cursor.termEnd) {
+    cursor.write -= cursor.takeBack;
   } else {
-    *write++ = kQuote;
+    *cursor.write++ = kQuote;
   }
-  out.resize(static_cast<std::size_t>(write - out.data()));
+  out.resize(static_cast<std::size_t>(cursor.write - out.data()));
 }
 
 }  // namespace detail
