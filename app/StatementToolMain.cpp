@@ -14,6 +14,7 @@
 #include "Statement.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
+#include "Utf8Validation.h"
 
 namespace {
 
@@ -214,6 +215,19 @@ int main(int argc, char** argv) {
                   kReadFailureStatus);
     }
     message = std::move(*input);
+  }
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"message", &message},
+      {"title", &settings.TitleText},
+      {"help file", &settings.HelpFileText},
+      {"help context", &settings.HelpContextText},
+  };
+  for (const auto& [name, text] : texts) {
+    if (const auto bad = tarvix::FirstBadUtf8Byte(*text)) {
+      return Fail(std::string("the ") + name +
+                  " is not valid UTF-8: the first bad byte is at offset " + std::to_string(*bad) +
+                  ".");
+    }
   }
   settings.MessageText = WithCrLfLineBreaks(message);
   settings.TitleText = WithCrLfLineBreaks(settings.TitleText);

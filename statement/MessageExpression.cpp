@@ -22,6 +22,11 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+constexpr char kTab = '\t';
+constexpr char kLastControl = 0x1F;
+constexpr char kDelete = 0x7F;
+// Terms are made for every code below this; only control characters and the quote need one.
+constexpr std::size_t kTermCodes = 0x80;
 constexpr std::size_t kChunk = 16;
 
 // A chr term together with the quote that closes the literal before it and the "+ quote" that
@@ -33,8 +38,8 @@ struct CharacterTerm {
   std::size_t size = 0;
 };
 
-// Only CR and the double quote are ever written as codes, and both are single bytes in UTF-8,
-// so the scan can stay byte-wise: UTF-8 continuation bytes never equal either of them.
+// Only ASCII characters are ever written as codes, and they are single bytes in UTF-8, so the
+// scan can stay byte-wise: UTF-8 lead and continuation bytes never equal one of them.
 CharacterTerm MakeTerm(char character) {
   const std::string text =
       std::string{kQuote} + "+chr(" +
@@ -45,8 +50,14 @@ CharacterTerm MakeTerm(char character) {
   return term;
 }
 
-// Indexed by "is a quote". Each is stored with one chunk-sized copy, so it fits in a chunk.
-const std::array<CharacterTerm, 2> kTerms{MakeTerm(kCarriageReturn), MakeTerm(kQuote)};
+// Indexed by the character's code. Each is stored with one chunk-sized copy, so it fits in one.
+const std::array<CharacterTerm, kTermCodes> kTerms = [] {
+  std::array<CharacterTerm, kTermCodes> terms;
+  for (std::size_t code = 0; code < kTermCodes; ++code) {
+    terms[code] = MakeTerm(static_cast<char>(code));
+  }
+  return terms;
+}();
 
 // Sixteen bytes of text, with bit i of each mask standing for byte i.
 class Chunk {
@@ -62,10 +73,14 @@ class Chunk {
     return static_cast<unsigned>(_mm_movemask_epi8(Equal(character)));
   }
 
-  // CR, LF or a quote.
+  // A quote, DEL or a control character (CR and LF among them). Pasted code must not carry raw
+  // control characters, which editors cut off or show as garbage. Tab is one too here, though it
+  // stays in the text: leaving it to the chunks that hold special bytes keeps this test short.
   unsigned Specials() const {
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(Equal(kCarriageReturn), Equal(kLineFeed)), Equal(kQuote))));
+    const __m128i controls =
+        _mm_cmpeq_epi8(_mm_min_epu8(bytes_, _mm_set1_epi8(kLastControl)), bytes_);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(controls, _mm_or_si128(Equal(kQuote), Equal(kDelete)))));
   }
 
  private:
@@ -92,7 +107,13 @@ class Chunk {
   }
 
   unsigned Specials() const {
-    return Matches(kCarriageReturn) | Matches(kLineFeed) | Matches(kQuote);
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < kChunk; ++i) {
+      const char c = bytes_[i];
+      const bool control = static_cast<unsigned char>(c) <= kLastControl;
+      mask |= unsigned{control || c == kQuote || c == kDelete} << i;
+    }
+    return mask;
   }
 
  private:
@@ -129,7 +150,7 @@ constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
   cursor.end = out.data() + out.size();
 }
 
-// Copies chunks without CR, LF or a quote as they are, up to `stop` or to the first chunk that
+// Copies chunks without special bytes as they are, up to `stop` or to the first chunk that
 // holds one, which is left in `chunk` with its special bytes returned (0 when none was found).
 [[gnu::always_inline]] inline unsigned CopyPlainChunks(const char*& at, const char* stop,
                                                        Cursor& cursor, Chunk& chunk) {
@@ -156,10 +177,14 @@ constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
 // of ordinary text cheap.
 [[gnu::always_inline]] inline void WriteSpecialBytes(const Chunk& chunk, const char* at,
                                                      unsigned specials, Cursor& cursor) {
+  chunk.CopyTo(cursor.write);
+  specials &= ~chunk.Matches(kTab);
+  if (specials == 0) {
+    cursor.write += kChunk;
+    return;
+  }
   const unsigned returns = chunk.Matches(kCarriageReturn);
   const unsigned lineFeeds = chunk.Matches(kLineFeed);
-  const unsigned quotes = chunk.Matches(kQuote);
-  chunk.CopyTo(cursor.write);
   char* write = cursor.write;
   char* termEnd = cursor.termEnd;
   std::size_t takeBack = cursor.takeBack;
@@ -169,14 +194,14 @@ constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
     const auto position = static_cast<unsigned>(std::countr_zero(specials));
     char* to = write + (position - done);
     const unsigned isReturn = (returns >> position) & 1;
-    const unsigned isQuote = (quotes >> position) & 1;
-    const bool isTerm = (isReturn | isQuote) != 0;
+    // Every special byte but LF is written as its term.
+    const bool isTerm = ((lineFeeds >> position) & 1) == 0;
     // A CR LF inside the chunk is taken in one step; one split across chunks leaves its LF for
     // the next chunk, where it is dropped alone.
     const unsigned width = 1 + (isReturn & (lineFeeds >> (position + 1)));
     const bool joins = isTerm && to == termEnd;
     to -= joins ? takeBack : 0;
-    const CharacterTerm& term = kTerms[isQuote];
+    const CharacterTerm& term = kTerms[static_cast<unsigned char>(at[position])];
     std::memcpy(to, term.bytes.data() + joins, kChunk);
     to += isTerm ? term.size - joins : 0;
     termEnd = isTerm ? to : termEnd;
@@ -192,25 +217,29 @@ constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
 }
 
 // Writes the chunks that start before `stop`; two chunks are readable at each of them.
-[[gnu::always_inline]] inline void WriteChunks(std::string& out, const char*& at, const char* stop,
-                                               Cursor& cursor) {
-  Chunk chunk(at);
+[[gnu::always_inline]] inline void WriteChunks(std::string& out, const char*& from,
+                                               const char* stop, Cursor& state) {
+  Cursor cursor = state;
+  const char* at = from;
   while (at < stop) {
     GrowBuffer(out, cursor);
+    Chunk chunk(at);
     const unsigned specials = CopyPlainChunks(at, stop, cursor, chunk);
     if (specials != 0) {
       WriteSpecialBytes(chunk, at, specials, cursor);
       at += kChunk;
     }
   }
+  state = cursor;
+  from = at;
 }
 
 }  // namespace
 
 namespace detail {
 
-// The expression is the text in quotes, with each CR and quote replaced by its term and each LF
-// dropped, written a chunk at a time.
+// The expression is the text in quotes, with each control character (but tab and LF), DEL and
+// quote replaced by its term and each LF dropped, written a chunk at a time.
 //
 // A term written right after another term, or first, leaves an empty literal behind it: "+ quote"
 // (or the opening quote) is then taken back, so terms join directly. The same is done at the end.
@@ -227,9 +256,10 @@ void AppendMessageExpression(std::string& out, std::string_view text, std::size_
   if (text.size() >= 2 * kChunk) {
     WriteChunks(out, at, last - 2 * kChunk + 1, cursor);
   }
-  // The last bytes go through a copy padded with NULs, which are plain text, so the same steps
+  // The last bytes go through a copy padded with blanks, which are plain text, so the same steps
   // serve them; what was written for the padding is cut off after.
-  std::array<char, 4 * kChunk> tail{};
+  std::array<char, 4 * kChunk> tail;
+  tail.fill(' ');
   const auto left = static_cast<std::size_t>(last - at);
   std::memcpy(tail.data(), at, left);
   at = tail.data();

@@ -31,7 +31,8 @@ struct StatementResult {
   bool HelpContextMissing = false;
 };
 
-/// The text as a VB string expression: quoted runs joined by `+chr( 13)` and `+chr( 34)` terms.
+/// The text as a VB string expression: quoted runs joined by `+chr( n)` terms, one for each CR,
+/// double quote, DEL and control character other than tab and LF.
 ///
 /// Line feeds are dropped, so a text of line feeds alone gives an empty expression.
 std::string BuildMessageExpression(std::string_view text);

@@ -306,6 +306,73 @@ TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
   }
 }
 
+TEST(StatementTool, RefusesTextThatIsNotUtf8AndNamesTheFirstBadByte) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"Latin-1 argument",
+       {"Gr\xfc\xdf" "e"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 2."},
+      {"Latin-1 on standard input",
+       {"-"},
+       "ab\ncd\xe9\n",
+       "the message is not valid UTF-8: the first bad byte is at offset 5."},
+      {"overlong slash",
+       {"-m", "a\xc0\xaf"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 1."},
+      {"surrogate",
+       {"\xed\xa0\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 0."},
+      {"above U+10FFFF",
+       {"x\xf4\x90\x80\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 1."},
+      {"cut short",
+       {"\xe2\x82"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 0."},
+      {"stray continuation after a good character",
+       {"\xe2\x82\xac\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 3."},
+      {"title",
+       {"-t", "T\xff", "x"},
+       "",
+       "the title is not valid UTF-8: the first bad byte is at offset 1."},
+      {"help file",
+       {"-f", "\x80.hlp", "x"},
+       "",
+       "the help file is not valid UTF-8: the first bad byte is at offset 0."},
+      {"help context",
+       {"-f", "a.hlp", "-c", "IDH_\xc3", "x"},
+       "",
+       "the help context is not valid UTF-8: the first bad byte is at offset 4."},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, c.input);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, std::string("tarvix-statement: ") + c.err + "\n") << c.name;
+  }
+  const ToolRun good = RunTool({"-"}, "\xf0\x9f\x98\x80 \xef\xbf\xbf\n");
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, "MsgBox \"\xf0\x9f\x98\x80 \xef\xbf\xbf\" , vbCritical , \"Dialog\"\n");
+}
+
+TEST(StatementTool, WritesControlCharactersAsTerms) {
+  const ToolRun run = RunTool({"-t", "T\x1b", "-"}, std::string("a\0b\x7f\tc\n", 7));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "MsgBox \"a\"+chr( 0)+\"b\"+chr( 127)+\"\tc\" , vbCritical , \"T\"+chr( 27)\n");
+}
+
 TEST(StatementTool, ReadsALongMessageFromStandardInput) {
   const std::string line(59, 'x');
   std::string input;
