@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "BuilderSettings.h"
+#include "LineContinuation.h"
 #include "Statement.h"
+#include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
 #include "Utf8Validation.h"
@@ -23,6 +25,7 @@ constexpr int kBadInputStatus = 2;
 constexpr int kReadFailureStatus = 3;
 constexpr int kWriteFailureStatus = 4;
 constexpr const char* kReadStandardInput = "-";
+constexpr std::size_t kLeastMaxLine = 80;
 constexpr std::string_view kEndOfOptions = "--";
 // The help context is written without quotes, so these would end the argument, the line or the
 // statement, or start a comment or a second statement.
@@ -102,6 +105,9 @@ class NamedChoice {
     given_ = names_.front();
   }
 
+  NamedChoice(std::string option, std::vector<std::string_view> names)
+      : option_(std::move(option)), names_(std::move(names)), given_(names_.front()) {}
+
   std::string& Given() { return given_; }
 
   /// The names joined as the help lists them.
@@ -151,6 +157,23 @@ std::vector<std::string> WithEmptyValuesSplit(const CLI::App& cli, int argc, cha
   return args;  // CLI11 takes the arguments in reverse order
 }
 
+// The sum of the VB6 flags whose options were given.
+std::int32_t FlagsStyle(const std::vector<bool>& given) {
+  std::int32_t sum = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    sum += given[i] ? tarvix::FlagOptions()[i].ItemNumber : 0;
+  }
+  return sum;
+}
+
+std::vector<std::string_view> DialectNames() {
+  std::vector<std::string_view> names;
+  for (tarvix::Dialect dialect : tarvix::Dialects()) {
+    names.push_back(tarvix::DialectName(dialect));
+  }
+  return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +181,7 @@ int main(int argc, char** argv) {
   std::string message = settings.MessageText;
   std::string messageOption;
   bool printStyle = false;
+  std::size_t maxLine = 0;
 
   CLI::App cli{"Prints a Visual Basic MsgBox statement, as the Tarvix builder's \"Copy\" makes it.",
                "tarvix-statement"};
@@ -165,21 +189,47 @@ int main(int argc, char** argv) {
   auto* positional = cli.add_option("MESSAGE", message, "The message; \"-\" reads standard input");
   auto* messageFlag =
       cli.add_option("-m,--message", messageOption, "The message; \"-\" reads standard input");
+  NamedChoice dialectChoice("--dialect", DialectNames());
   NamedChoice icon("--icon", tarvix::IconOptions());
   NamedChoice buttons("--buttons", tarvix::ButtonSetOptions());
-  NamedChoice defaultButton("--default-button", tarvix::DefaultButtonOptions());
+  NamedChoice defaultButton("--default-button", tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6));
   NamedChoice modality("--modality", tarvix::ModalityOptions());
+  std::vector<std::string_view> forms = tarvix::ResultFormNames();
+  forms.insert(forms.begin(), "statement");
+  NamedChoice resultChoice("--result", forms);
+  cli.add_option("--dialect", dialectChoice.Given(), dialectChoice.HelpList())
+      ->capture_default_str();
   cli.add_option("-i,--icon", icon.Given(), icon.HelpList())->capture_default_str();
   cli.add_option("-b,--buttons", buttons.Given(), buttons.HelpList())->capture_default_str();
-  cli.add_option("-d,--default-button", defaultButton.Given(), defaultButton.HelpList())
+  cli.add_option("-d,--default-button", defaultButton.Given(),
+                 defaultButton.HelpList() + " (4: vb6 only)")
       ->capture_default_str();
   cli.add_option("-M,--modality", modality.Given(), modality.HelpList())->capture_default_str();
-  cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
-      ->capture_default_str();
-  cli.add_option("-f,--help-file", settings.HelpFileText, "The help file");
-  cli.add_option("-c,--context", settings.HelpContextText, "The help context")
-      ->capture_default_str();
+  std::vector<bool> flagsGiven(tarvix::FlagOptions().size(), false);
+  std::vector<CLI::Option*> flagOptions;
+  for (std::size_t i = 0; i < flagsGiven.size(); ++i) {
+    const tarvix::StyleOption& flag = tarvix::FlagOptions()[i];
+    flagOptions.push_back(cli.add_flag_function(
+        "--" + std::string(flag.CommandLineName),
+        [&flagsGiven, i](std::int64_t) { flagsGiven[i] = true; },
+        "Add " + std::string(flag.Names.In(tarvix::Dialect::Vb6)) + " (vb6 only)"));
+  }
+  auto* titleOption =
+      cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
+          ->capture_default_str();
+  (void)titleOption;
+  auto* helpFileOption = cli.add_option("-f,--help-file", settings.HelpFileText,
+                                        "The help file (not with libreoffice)");
+  auto* contextOption = cli.add_option("-c,--context", settings.HelpContextText,
+                                       "The help context (not with libreoffice)")
+                            ->capture_default_str();
   cli.add_flag("-s,--style", printStyle, "Print the numeric style instead of the statement");
+  cli.add_option("--result", resultChoice.Given(),
+                 "Code that handles the answer: " + resultChoice.HelpList())
+      ->capture_default_str();
+  auto* maxLineOption = cli.add_option(
+      "--max-line", maxLine, "Continue lines longer than N (at least 80) characters with \" _\"");
+  maxLineOption->type_name("N");
 
   try {
     cli.parse(WithEmptyValuesSplit(cli, argc, argv));
@@ -189,12 +239,34 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
 
+  const auto dialectRow = dialectChoice.Row();
   const auto iconRow = icon.Row();
   const auto buttonsRow = buttons.Row();
   const auto defaultRow = defaultButton.Row();
   const auto modalityRow = modality.Row();
-  if (!iconRow || !buttonsRow || !defaultRow || !modalityRow) {
+  const auto resultRow = resultChoice.Row();
+  if (!dialectRow || !iconRow || !buttonsRow || !defaultRow || !modalityRow || !resultRow) {
     return kBadInputStatus;
+  }
+  const tarvix::Dialect dialect = tarvix::Dialects()[*dialectRow];
+  const tarvix::StyleOption& defaultEntry =
+      tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6)[*defaultRow];
+  if (*defaultRow >= tarvix::DefaultButtonOptions(dialect).size()) {
+    return Fail("--default-button " + defaultButton.Given() + " needs --dialect vb6.");
+  }
+  for (std::size_t i = 0; i < flagOptions.size(); ++i) {
+    if (flagsGiven[i] && dialect != tarvix::Dialect::Vb6) {
+      return Fail(flagOptions[i]->get_name() + " needs --dialect vb6.");
+    }
+  }
+  if (dialect == tarvix::Dialect::LibreOffice &&
+      (helpFileOption->count() > 0 || contextOption->count() > 0)) {
+    return Fail(std::string(helpFileOption->count() > 0 ? "--help-file" : "--context") +
+                " cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
+                "takes no help file or help context.");
+  }
+  if (maxLineOption->count() > 0 && maxLine < kLeastMaxLine) {
+    return Fail("--max-line must be at least " + std::to_string(kLeastMaxLine) + ".");
   }
   if (positional->count() > 0 && messageFlag->count() > 0) {
     return Fail("give the message either as an argument or with --message, not both.");
@@ -234,24 +306,46 @@ int main(int argc, char** argv) {
   settings.HelpFileText = WithCrLfLineBreaks(settings.HelpFileText);
   settings.IconStyle = tarvix::IconOptions()[*iconRow].Value;
   settings.ButtonsStyle = tarvix::ButtonSetOptions()[*buttonsRow].ItemNumber;
-  settings.DefaultButtonStyle = tarvix::DefaultButtonOptions()[*defaultRow].ItemNumber;
+  settings.DefaultButtonStyle = defaultEntry.ItemNumber;
   settings.ModalityStyle = tarvix::ModalityOptions()[*modalityRow].ItemNumber;
+  settings.FlagsStyle = FlagsStyle(flagsGiven);
 
   if (printStyle) {
-    // The tables' values always fit, so an overflow cannot come from the command line.
-    std::cout << tarvix::ComputeStyleValue(settings).Value << '\n';
+    // The tables' values always fit, so an overflow cannot come from the command line. VB6 forms
+    // its style as a Long, the others as an Integer.
+    if (dialect == tarvix::Dialect::Vb6) {
+      std::cout << tarvix::ComputeLongStyleValue(settings).Value << '\n';
+    } else {
+      std::cout << tarvix::ComputeStyleValue(settings).Value << '\n';
+    }
     return Finish(0);
   }
 
-  const tarvix::StatementResult result = tarvix::BuildMsgBoxStatement(settings);
+  tarvix::CodeOptions options;
+  options.Language = dialect;
+  options.Form = *resultRow == 0 ? tarvix::ResultForm::Statement
+                                 : *tarvix::ResultFormNamed(resultChoice.Given());
+  options.MaxLine = maxLine;
+  const tarvix::CodeResult result = tarvix::BuildMsgBoxCode(settings, options);
   if (result.Outcome == tarvix::StatementOutcome::EmptyMessage) {
     std::cerr << "You have not entered a message.\n";
     return kEmptyMessageStatus;
   }
-  std::cout << result.StatementText << '\n';
+  bool tooLong = false;
+  for (const std::string& line : result.Lines) {
+    std::cout << line << '\n';
+    tooLong = tooLong || tarvix::CharacterCount(line) > tarvix::VbMostLineLength;
+  }
   const int status = Finish(0);
-  if (status == 0 && result.HelpContextMissing) {
+  if (status != 0) {
+    return status;
+  }
+  if (result.HelpContextMissing) {
     std::cerr << "You need to enter a help context.\n";
+  }
+  if (tooLong) {
+    std::cerr << "tarvix-statement: Visual Basic reads at most 1023 characters on a line; "
+                 "--max-line 1023 splits the statement.\n";
   }
   return status;
 }

@@ -234,6 +234,31 @@ constexpr std::size_t kMostPerChunk = kChunk * kChunk + 2 * kChunk;
   from = at;
 }
 
+bool IsTermByte(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (code <= kLastControl && c != kTab && c != kLineFeed) || c == kQuote || c == kDelete;
+}
+
+// A term that opens the expression is written without the "+" before it, for a Basic that reads
+// a leading "+" as the start of a numeric expression. Line feeds before it are dropped as always.
+void WriteBareLeadingTerm(const char*& at, const char* last, Cursor& cursor) {
+  const char* first = at;
+  while (first < last && *first == kLineFeed) {
+    ++first;
+  }
+  if (first == last || !IsTermByte(*first)) {
+    return;
+  }
+  const CharacterTerm& term = kTerms[static_cast<unsigned char>(*first)];
+  // Over the opening quote, without the term's own quote and "+".
+  cursor.write -= 1;
+  std::memcpy(cursor.write, term.bytes.data() + 2, term.size - 2);
+  cursor.write += term.size - 2;
+  cursor.termEnd = cursor.write;
+  cursor.takeBack = 2;
+  at = first + 1;
+}
+
 }  // namespace
 
 namespace detail {
@@ -243,7 +268,8 @@ namespace detail {
 //
 // A term written right after another term, or first, leaves an empty literal behind it: "+ quote"
 // (or the opening quote) is then taken back, so terms join directly. The same is done at the end.
-void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter) {
+void AppendMessageExpression(std::string& out, std::string_view text, std::size_t roomAfter,
+                             LeadingTerm leading) {
   const std::size_t start = out.size();
   // Ordinary text with a line break every few dozen characters fits in the first guess.
   out.resize(start + text.size() + text.size() / 4 + roomAfter + kMostPerChunk + 1);
@@ -253,7 +279,10 @@ void AppendMessageExpression(std::string& out, std::string_view text, std::size_
 
   const char* at = text.data();
   const char* last = text.data() + text.size();
-  if (text.size() >= 2 * kChunk) {
+  if (leading == LeadingTerm::Bare) {
+    WriteBareLeadingTerm(at, last, cursor);
+  }
+  if (static_cast<std::size_t>(last - at) >= 2 * kChunk) {
     WriteChunks(out, at, last - 2 * kChunk + 1, cursor);
   }
   // The last bytes go through a copy padded with blanks, which are plain text, so the same steps
@@ -276,11 +305,5 @@ void AppendMessageExpression(std::string& out, std::string_view text, std::size_
 }
 
 }  // namespace detail
-
-std::string BuildMessageExpression(std::string_view text) {
-  std::string out;
-  detail::AppendMessageExpression(out, text);
-  return out;
-}
 
 }  // namespace tarvix

@@ -45,15 +45,25 @@ constexpr std::array<StyleOption, 6> kButtonSets{{
      kRetryCancel},
 }};
 
-constexpr std::array<StyleOption, 3> kDefaultButtons{{
+// The rows a dialect lacks come last, so that each dialect's rows are a prefix of the table.
+constexpr std::array<StyleOption, 4> kDefaultButtons{{
     {"First Button", 0, {}, "1"},
     {"Second Button", 256, {{"vbDefaultButton2", "vbDefaultButton2", "MB_DEFBUTTON2"}}, "2"},
     {"Third Button", 512, {{"vbDefaultButton3", "vbDefaultButton3", "MB_DEFBUTTON3"}}, "3"},
+    {"Fourth Button", 768, {{"", "vbDefaultButton4", ""}}, "4"},
 }};
 
 constexpr std::array<StyleOption, 2> kModalities{{
     {"Application Modal", 0, {}, "application"},
     {"System Modal", 4096, {{"vbSystemModal", "vbSystemModal", "MB_SYSTEMMODAL"}}, "system"},
+}};
+
+// Flags that VB5, VB6 and VBA added; each is an option of its own on the command line.
+constexpr std::array<StyleOption, 4> kFlags{{
+    {"", 16384, {{"", "vbMsgBoxHelpButton", ""}}, "help-button"},
+    {"", 65536, {{"", "vbMsgBoxSetForeground", ""}}, "set-foreground"},
+    {"", 524288, {{"", "vbMsgBoxRight", ""}}, "right"},
+    {"", 1048576, {{"", "vbMsgBoxRtlReading", ""}}, "rtl-reading"},
 }};
 
 constexpr std::array<AnswerOption, 7> kAnswers{{
@@ -87,11 +97,18 @@ std::span<const IconOption> IconOptions() {
 std::span<const StyleOption> ButtonSetOptions() {
   return kButtonSets;
 }
-std::span<const StyleOption> DefaultButtonOptions() {
-  return kDefaultButtons;
+std::span<const StyleOption> DefaultButtonOptions(Dialect dialect) {
+  const auto available = std::ranges::find_if(kDefaultButtons, [dialect](const StyleOption& row) {
+    return row.ItemNumber != 0 && row.Names.In(dialect).empty();
+  });
+  return std::span(kDefaultButtons)
+      .first(static_cast<std::size_t>(available - kDefaultButtons.begin()));
 }
 std::span<const StyleOption> ModalityOptions() {
   return kModalities;
+}
+std::span<const StyleOption> FlagOptions() {
+  return kFlags;
 }
 std::span<const AnswerOption> AnswerOptions() {
   return kAnswers;
@@ -123,6 +140,23 @@ std::optional<std::string_view> DefaultButtonConstantName(std::int32_t value) {
 
 std::optional<std::string_view> ModalityConstantName(std::int32_t value) {
   return VbNameIn(ModalityOptions(), value, &StyleOption::ItemNumber);
+}
+
+std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,
+                                               std::int32_t value, Dialect dialect) {
+  auto row = std::ranges::find(rows, value, &StyleOption::ItemNumber);
+  if (row == rows.end() || row->Names.In(dialect).empty()) {
+    return std::nullopt;
+  }
+  return row->Names.In(dialect);
+}
+
+std::optional<std::string_view> IconConstantNameIn(std::int16_t value, Dialect dialect) {
+  auto row = std::ranges::find(kIcons, value, &IconOption::Value);
+  if (row == kIcons.end() || row->Names.In(dialect).empty()) {
+    return std::nullopt;
+  }
+  return row->Names.In(dialect);
 }
 
 }  // namespace tarvix

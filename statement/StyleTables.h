@@ -69,10 +69,13 @@ inline constexpr int NoticeStyle = 16;
 std::span<const IconOption> IconOptions();
 /// The button sets, in the order of the drop-down list.
 std::span<const StyleOption> ButtonSetOptions();
-/// The default buttons, in the order of the drop-down list.
-std::span<const StyleOption> DefaultButtonOptions();
+/// The default buttons that `dialect` names, in the order of the drop-down list; the builder's
+/// list holds VB4's.
+std::span<const StyleOption> DefaultButtonOptions(Dialect dialect = Dialect::Vb4);
 /// The modalities, in the order of the drop-down list.
 std::span<const StyleOption> ModalityOptions();
+/// The flags that only VB6 names, in the order of their values.
+std::span<const StyleOption> FlagOptions();
 /// The answers, by Windows button number 1 to 7.
 std::span<const AnswerOption> AnswerOptions();
 
@@ -87,5 +90,11 @@ std::optional<std::string_view> IconConstantName(std::int16_t value);
 std::optional<std::string_view> ButtonSetConstantName(std::int32_t value);
 std::optional<std::string_view> DefaultButtonConstantName(std::int32_t value);
 std::optional<std::string_view> ModalityConstantName(std::int32_t value);
+
+/// The constant's name of `value` among `rows` in `dialect`, or nothing for zero and for values
+/// that the table or the dialect lacks.
+std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,
+                                               std::int32_t value, Dialect dialect);
+std::optional<std::string_view> IconConstantNameIn(std::int16_t value, Dialect dialect);
 
 }  // namespace tarvix
