@@ -7,6 +7,7 @@ namespace tarvix {
 namespace {
 
 constexpr std::string_view kSeparator = " , ";
+constexpr std::string_view kKeyword = "MsgBox ";
 constexpr std::string_view kContinuation = " _";
 constexpr std::string_view kContinuationIndent = "    ";
 constexpr char kQuote = '"';
@@ -40,11 +41,17 @@ std::vector<std::string_view> CodePieces(std::string_view line) {
   std::size_t start = 0;
   bool inLiteral = false;
   for (std::size_t at = 0; at < line.size(); ++at) {
+    const bool opensCall = !inLiteral && line[at] == kQuote && at > start &&
+                           (line[at - 1] == '(' || line.substr(0, at).ends_with(kKeyword));
     if (line[at] == kQuote) {
       inLiteral = !inLiteral;
+    }
+    if (opensCall) {
+      pieces.push_back(line.substr(start, at - start));
+      start = at;
       continue;
     }
-    if (inLiteral || at == start) {
+    if (inLiteral || at == start || line[at] == kQuote) {
       continue;
     }
     if (line[at] == '+' || line.substr(at).starts_with(kSeparator)) {

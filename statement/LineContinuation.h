@@ -14,7 +14,8 @@ inline constexpr std::size_t MostContinuations = 24;
 std::size_t CharacterCount(std::string_view line);
 
 /// A generated line cut where it may be continued: before each `+` and each " , " that stand
-/// outside quoted literals. The pieces joined give the line back.
+/// outside quoted literals, and before a literal that opens the call's arguments. The pieces
+/// joined give the line back.
 std::vector<std::string_view> CodePieces(std::string_view line);
 
 /// A literal piece cut in two where its first part, `"..."`, has `room` characters; the second
