@@ -315,7 +315,8 @@ TEST(StatementTool, RefusesTextThatIsNotUtf8AndNamesTheFirstBadByte) {
   };
   const Case cases[] = {
       {"Latin-1 argument",
-       {"Gr\xfc\xdf" "e"},
+       {"Gr\xfc\xdf"
+        "e"},
        "",
        "the message is not valid UTF-8: the first bad byte is at offset 2."},
       {"Latin-1 on standard input",
@@ -371,6 +372,102 @@ TEST(StatementTool, WritesControlCharactersAsTerms) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "MsgBox \"a\"+chr( 0)+\"b\"+chr( 127)+\"\tc\" , vbCritical , \"T\"+chr( 27)\n");
+}
+
+TEST(StatementTool, WritesEachDialectAndForm) {
+  const ToolCase cases[] = {
+      {"vb4 by name", {"--dialect", "vb4"}, "", kInitial, "", 0},
+      {"libreoffice",
+       {"--dialect", "libreoffice", "-i", "question", "-b", "yes-no", "-"},
+       "\nHi\n",
+       "MsgBox chr( 13)+\"Hi\" , MB_ICONQUESTION+MB_YESNO , \"Dialog\"\n",
+       "",
+       0},
+      {"vb6 flags",
+       {"--dialect", "vb6", "-d", "4", "--rtl-reading", "--help-button", "--set-foreground",
+        "--right", "x"},
+       "",
+       "MsgBox \"x\" , vbCritical+vbDefaultButton4+vbMsgBoxHelpButton+vbMsgBoxSetForeground+"
+       "vbMsgBoxRight+vbMsgBoxRtlReading , \"Dialog\"\n",
+       "",
+       0},
+      {"vb6 style is a Long",
+       {"--dialect", "vb6", "-s", "-d", "4", "--rtl-reading", "-i", "none"},
+       "",
+       "1049344\n",
+       "",
+       0},
+      {"vb4 style stays an Integer", {"-s", "-i", "none", "-d", "3"}, "", "512\n", "", 0},
+      {"select",
+       {"--result", "select", "-b", "retry-cancel", "x"},
+       "",
+       "Select Case MsgBox(\"x\" , vbCritical+vbRetryCancel , \"Dialog\")\n    Case vbRetry\n"
+       "        \n    Case vbCancel\n        \nEnd Select\n",
+       "",
+       0},
+      {"if in libreoffice",
+       {"--result", "if", "--dialect", "libreoffice", "-b", "ok-cancel", "x"},
+       "",
+       "If MsgBox(\"x\" , MB_ICONSTOP+MB_OKCANCEL , \"Dialog\") = IDOK Then\n    \nEnd If\n",
+       "",
+       0},
+      {"assign in vb6",
+       {"--result", "assign", "--dialect", "vb6", "x"},
+       "",
+       "Dim Answer As VbMsgBoxResult\nAnswer = MsgBox(\"x\" , vbCritical , \"Dialog\")\n",
+       "",
+       0},
+      {"a short line is not continued", {"--max-line", "80"}, "", kInitial, "", 0},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, c.input);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+  }
+}
+
+TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--dialect", "vb5"}, "unknown --dialect \"vb5\"; use one of: vb4, vb6, libreoffice."},
+      {{"--help-button"}, "--help-button needs --dialect vb6."},
+      {{"--dialect", "libreoffice", "--rtl-reading"}, "--rtl-reading needs --dialect vb6."},
+      {{"-d", "4"}, "--default-button 4 needs --dialect vb6."},
+      {{"--dialect", "libreoffice", "-f", "A.HLP"},
+       "--help-file cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
+       "takes no help file or help context."},
+      {{"--dialect", "libreoffice", "-c", "0"},
+       "--context cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
+       "takes no help file or help context."},
+      {{"--max-line", "79"}, "--max-line must be at least 80."},
+      {{"--result", "while"},
+       "unknown --result \"while\"; use one of: statement, if, select, assign."},
+  };
+  for (const auto& [args, err] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, std::string("tarvix-statement: ") + err + "\n")
+        << ::testing::PrintToString(args);
+  }
+}
+
+TEST(StatementTool, WarnsOfALineLongerThanVisualBasicReads) {
+  const std::string longest(1023 - std::string("MsgBox \"\" , vbCritical , \"Dialog\"").size(),
+                            'x');
+  const ToolRun fits = RunTool({longest});
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.err, "");
+  const ToolRun over = RunTool({longest + "x"});
+  EXPECT_EQ(over.status, 0);
+  EXPECT_EQ(over.out.size(), 1025u);
+  EXPECT_EQ(over.err,
+            "tarvix-statement: Visual Basic reads at most 1023 characters on a line; --max-line "
+            "1023 splits the statement.\n");
+  const ToolRun split = RunTool({"--max-line", "1023", longest + "x"});
+  EXPECT_EQ(split.status, 0);
+  EXPECT_EQ(split.err, "");
+  EXPECT_NE(split.out.find(" _\n"), std::string::npos);
 }
 
 TEST(StatementTool, ReadsALongMessageFromStandardInput) {
