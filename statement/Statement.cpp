@@ -78,8 +78,7 @@ std::string BuildMessageExpression(std::string_view text, Dialect dialect) {
 }
 
 StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
-                                     std::string_view prefix,
-                                     std::optional<std::string_view> messageCode) {
+                                     std::string_view prefix, const ArgumentCode& code) {
   if (settings.MessageText.empty()) {
     return {};
   }
@@ -98,8 +97,8 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
       kMostPerByte * (settings.TitleText.size() + settings.HelpFileText.size()) +
       settings.HelpContextText.size();
   text += prefix;
-  if (messageCode) {
-    text += *messageCode;
+  if (code.Message) {
+    text += *code.Message;
   } else {
     AppendStringArgument(text, settings.MessageText, dialect, tail);
   }
@@ -113,14 +112,22 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
 
   if (hasTitle) {
     text += kSeparator;
-    AppendStringArgument(text, settings.TitleText, dialect);
+    if (code.Title) {
+      text += *code.Title;
+    } else {
+      AppendStringArgument(text, settings.TitleText, dialect);
+    }
   } else if (hasHelpFile) {
     text += kSeparator;
   }
 
   if (hasHelpFile) {
     text += kSeparator;
-    AppendStringArgument(text, settings.HelpFileText, dialect);
+    if (code.HelpFile) {
+      text += *code.HelpFile;
+    } else {
+      AppendStringArgument(text, settings.HelpFileText, dialect);
+    }
     text += kSeparator;
     text += settings.HelpContextText;
     result.HelpContextMissing = settings.HelpContextText.empty();

@@ -47,10 +47,16 @@ std::string BuildMessageExpression(std::string_view text, Dialect dialect = Dial
 StatementResult BuildMsgBoxStatement(const BuilderSettings& settings,
                                      Dialect dialect = Dialect::Vb4);
 
-/// `prefix` followed by the statement's arguments; with `messageCode`, that code stands for the
-/// message (a variable that holds it, for instance) instead of the message's own expression.
+/// Code that stands for a text argument instead of the text's own expression: the name of a
+/// variable that holds it, for instance.
+struct ArgumentCode {
+  std::optional<std::string_view> Message;
+  std::optional<std::string_view> Title;
+  std::optional<std::string_view> HelpFile;
+};
+
+/// `prefix` followed by the statement's arguments, with `code` standing for the texts it names.
 StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
-                                     std::string_view prefix,
-                                     std::optional<std::string_view> messageCode = std::nullopt);
+                                     std::string_view prefix, const ArgumentCode& code = {});
 
 }  // namespace tarvix

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kMessageVariable = "Msg";
+constexpr std::string_view kTitleVariable = "Title";
+constexpr std::string_view kHelpFileVariable = "HelpFile";
 
 constexpr std::array<std::pair<std::string_view, ResultForm>, 3> kFormNames{{
     {"if", ResultForm::If},
@@ -31,10 +33,10 @@ std::string AnswerName(WindowsButton button, Dialect dialect) {
 
 // The lines of the form; the call's own line is the only one that can be long.
 CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options,
-                     std::optional<std::string_view> messageCode) {
+                     const ArgumentCode& argumentCode) {
   const bool statement = options.Form == ResultForm::Statement;
   StatementResult call = BuildMsgBoxArguments(settings, options.Language,
-                                              statement ? "MsgBox " : "MsgBox(", messageCode);
+                                              statement ? "MsgBox " : "MsgBox(", argumentCode);
   CodeResult code{call.Outcome, {}, call.HelpContextMissing, call.HelpFileLeftOut};
   if (call.Outcome == StatementOutcome::EmptyMessage) {
     return code;
@@ -87,15 +89,15 @@ bool ContinueLongLines(std::vector<std::string>& lines, std::size_t maxLine) {
   return withinLimit;
 }
 
-// The message built up in a variable, one assignment a line, each within `maxLine`.
-std::vector<std::string> MessageVariableLines(const BuilderSettings& settings,
-                                              const CodeOptions& options) {
-  std::string expression = BuildMessageExpression(settings.MessageText, options.Language);
+// A text built up in a variable, one assignment a line, each within the limit.
+void AppendVariableLines(std::vector<std::string>& lines, std::string_view variable,
+                         std::string_view text, const CodeOptions& options) {
+  std::string expression = BuildMessageExpression(text, options.Language);
   if (expression.empty()) {
     expression = "\"\"";
   }
-  const std::string name(kMessageVariable);
-  std::vector<std::string> lines{"Dim " + name + " As String"};
+  const std::string name(variable);
+  lines.push_back("Dim " + name + " As String");
   std::string current = name + " = ";
   std::vector<std::string> pieces;
   for (std::string_view piece : CodePieces(expression)) {
@@ -133,7 +135,6 @@ std::vector<std::string> MessageVariableLines(const BuilderSettings& settings,
     lineStarted = true;
   }
   lines.push_back(current);
-  return lines;
 }
 
 }  // namespace
@@ -155,16 +156,30 @@ std::vector<std::string_view> ResultFormNames() {
   return names;
 }
 
+// When one statement would need more continuations than VB reads, the message is built up
+// first in a variable; when it still would, so are the title and the help file.
 CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options) {
-  CodeResult code = FormLines(settings, options, std::nullopt);
+  CodeResult code = FormLines(settings, options, {});
   if (code.Outcome == StatementOutcome::EmptyMessage || options.MaxLine == 0 ||
       ContinueLongLines(code.Lines, options.MaxLine)) {
     return code;
   }
-  std::vector<std::string> lines = MessageVariableLines(settings, options);
-  code = FormLines(settings, options, kMessageVariable);
-  // The rest of the call (a long title, say) may still need continuing.
-  ContinueLongLines(code.Lines, options.MaxLine);
+  std::vector<std::string> lines;
+  AppendVariableLines(lines, kMessageVariable, settings.MessageText, options);
+  ArgumentCode variables{kMessageVariable, std::nullopt, std::nullopt};
+  code = FormLines(settings, options, variables);
+  if (!ContinueLongLines(code.Lines, options.MaxLine)) {
+    if (!settings.TitleText.empty()) {
+      AppendVariableLines(lines, kTitleVariable, settings.TitleText, options);
+      variables.Title = kTitleVariable;
+    }
+    if (!settings.HelpFileText.empty() && options.Language != Dialect::LibreOffice) {
+      AppendVariableLines(lines, kHelpFileVariable, settings.HelpFileText, options);
+      variables.HelpFile = kHelpFileVariable;
+    }
+    code = FormLines(settings, options, variables);
+    ContinueLongLines(code.Lines, options.MaxLine);
+  }
   lines.insert(lines.end(), code.Lines.begin(), code.Lines.end());
   code.Lines = std::move(lines);
   return code;

@@ -6,8 +6,9 @@
 //   BuilderSettings ──► BuildMsgBoxCode ──► CodeResult (lines)
 //                         ├─ BuildMsgBoxArguments (Statement.h)
 //                         ├─ AnswerOptions (StyleTables.h): the Case and If constants
-//                         └─ ContinueLine (LineContinuation.h), or a `Msg` variable built up
-//                            first when one statement would need too many continuations
+//                         └─ ContinueLine (LineContinuation.h), or variables (`Msg`, then
+//                            `Title` and `HelpFile`) built up first when one statement would
+//                            need more continuations than VB reads
 
 #include <cstddef>
 #include <optional>

@@ -182,6 +182,42 @@ TEST(BuildMsgBoxCode, KeepsEveryLineWithinTheLimitAndTheValuesAsTheyWere) {
   }
 }
 
+TEST(BuildMsgBoxCode, BuildsUpATitleOrHelpFileTooLongForOneStatement) {
+  struct Case {
+    const char* name;
+    Dialect dialect;
+    std::string title;
+    std::string helpFile;
+    Lines variables;
+  };
+  const Case cases[] = {
+      {"title", Dialect::Vb4, std::string(3000, 'T'), "", {"Msg", "Title"}},
+      {"help file", Dialect::Vb6, "t", std::string(3000, 'H'), {"Msg", "Title", "HelpFile"}},
+      {"libreoffice title",
+       Dialect::LibreOffice,
+       std::string(3000, 'T'),
+       "x.hlp",
+       {"Msg", "Title"}},
+  };
+  for (const auto& c : cases) {
+    BuilderSettings settings = InitialBuilderSettings();
+    settings.MessageText = "m";
+    settings.TitleText = c.title;
+    settings.HelpFileText = c.helpFile;
+    settings.HelpContextText = "1";
+    const CodeResult code = BuildMsgBoxCode(settings, {c.dialect, ResultForm::Statement, 80});
+    Lines declared;
+    for (const std::string& line : code.Lines) {
+      EXPECT_LE(CharacterCount(line), 80u) << c.name << ": " << line;
+      if (line.starts_with("Dim ")) {
+        declared.push_back(line.substr(4, line.find(' ', 4) - 4));
+      }
+    }
+    EXPECT_EQ(declared, c.variables) << c.name;
+    EXPECT_TRUE(code.Lines.back().starts_with("MsgBox Msg , ")) << c.name;
+  }
+}
+
 TEST(BuildMsgBoxCode, LeavesShortLinesAsTheyAre) {
   BuilderSettings settings = InitialBuilderSettings();
   const CodeResult code = BuildMsgBoxCode(settings, {Dialect::Vb4, ResultForm::If, 80});
