@@ -1,4 +1,3 @@
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -6,12 +5,13 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
+#include "NamedChoice.h"
+#include "StandardInput.h"
 #include "Statement.h"
 #include "StatementCode.h"
 #include "StyleTables.h"
@@ -30,34 +30,6 @@ constexpr std::string_view kEndOfOptions = "--";
 // The help context is written without quotes, so these would end the argument, the line or the
 // statement, or start a comment or a second statement.
 constexpr std::string_view kContextBreakers = "\"':";
-
-// Read by hand rather than through std::cin, which takes a closed or unreadable input for an
-// empty one and would report "You have not entered a message." instead of the failure.
-std::optional<std::string> ReadStandardInput(std::string& failure) {
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got == 0) {
-      break;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      failure = std::strerror(errno);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  // `echo` adds one line end that the user did not mean as part of the message.
-  if (text.ends_with("\r\n")) {
-    text.resize(text.size() - 2);
-  } else if (text.ends_with('\n')) {
-    text.pop_back();
-  }
-  return text;
-}
 
 // A line break from a shell or a file is usually a bare LF; the builder's record holds CR LF.
 std::string WithCrLfLineBreaks(const std::string& text) {
@@ -92,51 +64,6 @@ bool HoldsContextBreaker(std::string_view context) {
     return byte < 0x20 || byte == 0x7F || kContextBreakers.find(c) != std::string_view::npos;
   });
 }
-
-// Names are looked up here rather than by a CLI11 transformer, which would also let the bare
-// numbers through and word its refusal in a way that reads like an internal error.
-class NamedChoice {
- public:
-  template <typename Row>
-  NamedChoice(std::string option, std::span<const Row> rows) : option_(std::move(option)) {
-    for (const Row& row : rows) {
-      names_.push_back(row.CommandLineName);
-    }
-    given_ = names_.front();
-  }
-
-  NamedChoice(std::string option, std::vector<std::string_view> names)
-      : option_(std::move(option)), names_(std::move(names)), given_(names_.front()) {}
-
-  std::string& Given() { return given_; }
-
-  /// The names joined as the help lists them.
-  std::string HelpList() const { return Joined(" | "); }
-
-  /// The row of the given name, or nothing after a sentence on standard error.
-  std::optional<std::size_t> Row() const {
-    const auto found = std::ranges::find(names_, given_);
-    if (found == names_.end()) {
-      Fail("unknown " + option_ + " \"" + given_ + "\"; use one of: " + Joined(", ") + ".");
-      return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - names_.begin());
-  }
-
- private:
-  std::string Joined(std::string_view separator) const {
-    std::string list;
-    for (std::string_view name : names_) {
-      list += list.empty() ? "" : separator;
-      list += name;
-    }
-    return list;
-  }
-
-  std::string option_;
-  std::vector<std::string_view> names_;
-  std::string given_;
-};
 
 // CLI11 reads "--title=" as "--title" and takes the next word as its value; an empty value after
 // '=' is what the user meant, so it is split off into an argument of its own. After "--" every
@@ -214,10 +141,8 @@ int main(int argc, char** argv) {
         [&flagsGiven, i](std::int64_t) { flagsGiven[i] = true; },
         "Add " + std::string(flag.Names.In(tarvix::Dialect::Vb6)) + " (vb6 only)"));
   }
-  auto* titleOption =
-      cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
-          ->capture_default_str();
-  (void)titleOption;
+  cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
+      ->capture_default_str();
   auto* helpFileOption = cli.add_option("-f,--help-file", settings.HelpFileText,
                                         "The help file (not with libreoffice)");
   auto* contextOption = cli.add_option("-c,--context", settings.HelpContextText,
@@ -245,8 +170,11 @@ int main(int argc, char** argv) {
   const auto defaultRow = defaultButton.Row();
   const auto modalityRow = modality.Row();
   const auto resultRow = resultChoice.Row();
-  if (!dialectRow || !iconRow || !buttonsRow || !defaultRow || !modalityRow || !resultRow) {
-    return kBadInputStatus;
+  for (const NamedChoice* choice :
+       {&dialectChoice, &icon, &buttons, &defaultButton, &modality, &resultChoice}) {
+    if (!choice->Row()) {
+      return Fail(choice->Refusal());
+    }
   }
   const tarvix::Dialect dialect = tarvix::Dialects()[*dialectRow];
   const tarvix::StyleOption& defaultEntry =
