@@ -9,6 +9,7 @@
 
 #include "AutomationServer.h"
 #include "BuilderShowRequest.h"
+#include "Dialect.h"
 #include "Forms.h"
 #include "ServiceRegistration.h"
 #include "StartupRegistration.h"
@@ -46,7 +47,16 @@ int main(int argc, char** argv) {
   cli.add_flag("--regserver", regserver,
                "Write the session bus's service file, so that the bus can start the add-in");
   cli.add_flag("--unregserver", unregserver, "Remove that service file");
+  std::string dialectName(tarvix::DialectName(tarvix::Dialect::Vb4));
+  cli.add_option("--dialect", dialectName, "The Basic the builder writes: vb4 | vb6 | libreoffice")
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
+  const std::optional<tarvix::Dialect> dialect = tarvix::DialectNamed(dialectName);
+  if (!dialect) {
+    std::fprintf(stderr, "tarvix: unknown --dialect \"%s\"; use one of: vb4, vb6, libreoffice.\n",
+                 dialectName.c_str());
+    return 2;
+  }
 
   if (regserver) {
     return Report(tarvix::ServiceRegistration::Register(
@@ -74,6 +84,6 @@ int main(int argc, char** argv) {
   }
   // The process ends when its last window has closed and nothing holds it, such as a copied
   // statement that no clipboard manager has taken over yet.
-  tarvix::Forms::ShowBuilder();
+  tarvix::Forms::ShowBuilder(*dialect);
   return QApplication::exec();
 }

@@ -40,6 +40,10 @@ LoadedForm<AboutForm> about;
 void Forms::ShowBuilder() {
   builder.Show();
 }
+void Forms::ShowBuilder(Dialect dialect) {
+  builder.Show();
+  builder.Window()->SetDialect(dialect);
+}
 void Forms::ShowCopy() {
   confirmation.Show();
 }

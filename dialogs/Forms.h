@@ -5,6 +5,7 @@ namespace tarvix {
 class AboutForm;
 class CopyForm;
 class TarvixForm;
+enum class Dialect;
 
 /// The process's one instance of each form.
 ///
@@ -15,6 +16,8 @@ class Forms {
  public:
   /// The modeless show request for the builder dialog, as the add-in's menu click makes it.
   static void ShowBuilder();
+  /// The same, for a builder that writes the statement in `dialect`.
+  static void ShowBuilder(Dialect dialect);
   static void ShowCopy();
   static void ShowAbout();
 

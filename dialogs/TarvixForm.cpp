@@ -28,9 +28,9 @@ namespace {
 
 constexpr int kClientWidth = 6765;
 constexpr int kClientHeight = 4290;
-constexpr int kCriticalOk = 16;
 constexpr char kNoMessage[] = "You have not entered a message.";
 constexpr char kNoHelpContext[] = "You need to enter a help context.";
+constexpr char kNoHelpFile[] = "LibreOffice Basic's MsgBox takes no help file; it was left out.";
 
 using enum ControlKind;
 
@@ -86,7 +86,7 @@ Control* Find(QWidget* form, const char* name) {
 
 }  // namespace
 
-TarvixForm::TarvixForm() : iconList_(kIconPictures) {
+TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   setObjectName(QStringLiteral("Tarvix"));
   setWindowTitle(QStringLiteral("Tarvix"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -180,6 +180,10 @@ BuilderSettings TarvixForm::ReadSettings() const {
   return settings;
 }
 
+void TarvixForm::SetDialect(Dialect dialect) {
+  dialect_ = dialect;
+}
+
 void TarvixForm::TestButtonClick() {
   const StyleValueResult style = ComputeStyleValue(ReadSettings());
   PlatformServices::Current().ShowMessage(this, msgBoxTxt_->toPlainText(), style.Value,
@@ -187,15 +191,19 @@ void TarvixForm::TestButtonClick() {
 }
 
 void TarvixForm::CopyButtonClick() {
-  const StatementResult result = BuildMsgBoxStatement(ReadSettings());
+  const StatementResult result = BuildMsgBoxStatement(ReadSettings(), dialect_);
   PlatformServices& services = PlatformServices::Current();
   if (result.Outcome == StatementOutcome::EmptyMessage) {
-    services.ShowMessage(this, QString::fromUtf8(kNoMessage), kCriticalOk,
+    services.ShowMessage(this, QString::fromUtf8(kNoMessage), NoticeStyle,
                          ApplicationInfo::Title());
     return;
   }
+  if (result.HelpFileLeftOut) {
+    services.ShowMessage(this, QString::fromUtf8(kNoHelpFile), NoticeStyle,
+                         ApplicationInfo::Title());
+  }
   if (result.HelpContextMissing) {
-    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), kCriticalOk,
+    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), NoticeStyle,
                          ApplicationInfo::Title());
   }
   services.SetClipboardText(QString::fromStdString(result.StatementText));

@@ -15,6 +15,7 @@ class QScrollBar;
 namespace tarvix {
 
 struct BuilderSettings;
+enum class Dialect;
 
 /// The builder dialog: the developer composes one message box here, tries it with "Test" and
 /// puts its `MsgBox` statement on the clipboard with "Copy".
@@ -29,6 +30,8 @@ class TarvixForm : public QWidget {
 
   /// The choices as the controls hold them now, line breaks as CR LF.
   BuilderSettings ReadSettings() const;
+  /// The Basic that "Copy" writes; VB4 until a show request names another.
+  void SetDialect(Dialect dialect);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +45,7 @@ class TarvixForm : public QWidget {
   void AboutButtonClick();
   void CloseButtonClick();
 
+  Dialect dialect_;
   /// The icon's style value by scroll position, 1 to 5; filled at load.
   std::array<std::int16_t, 6> iconValues_{};
   ImageList iconList_;

@@ -17,6 +17,7 @@
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
+#include "Dialect.h"
 #include "FakeServices.h"
 #include "ImageList.h"
 
@@ -184,6 +185,24 @@ TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
   EXPECT_EQ(services_.Messages[0].Title, "Tarvix");
   EXPECT_EQ(services_.Messages[0].ClipboardTextsBefore, 0U);
   EXPECT_EQ(services_.ClipboardTexts.size(), 1U);
+  EXPECT_NE(Forms::Copy(), nullptr);
+}
+
+TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
+  Forms::ShowBuilder(Dialect::LibreOffice);
+  ASSERT_EQ(Forms::Builder(), form_);
+  SetMessage("\nSave?");
+  SetText("FilePath", "app.hlp");
+  SetText("HelpContext", "");
+  Click("CopyButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Text,
+            "LibreOffice Basic's MsgBox takes no help file; it was left out.");
+  EXPECT_EQ(services_.Messages[0].Style, 16);
+  EXPECT_EQ(services_.Messages[0].Title, "Tarvix");
+  EXPECT_EQ(services_.Messages[0].ClipboardTextsBefore, 0U);
+  ASSERT_EQ(services_.ClipboardTexts.size(), 1U);
+  EXPECT_EQ(services_.ClipboardTexts[0], "MsgBox chr( 13)+\"Save?\" , MB_ICONSTOP , \"Dialog\"");
   EXPECT_NE(Forms::Copy(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary settings to the generator and checks what every statement must satisfy: it is
-// one line, it reads back as a statement, and each text evaluates to itself without line feeds.
+// one line, it reads back as a statement, and each text evaluates to itself without line feeds;
+// in every dialect, and continued within a line limit.
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <string_view>
 
 #include "BuilderSettings.h"
+#include "Dialect.h"
+#include "LineContinuation.h"
 #include "Statement.h"
+#include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
 #include "VbStatementReader.h"
@@ -78,6 +82,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Check(before.find_first_of("\r\n") == std::string_view::npos, "statement spans lines");
   Check(result.HelpContextMissing == (hasContext && settings.HelpContextText.empty()),
         "help context flag is wrong");
+
+  // The other dialects, chosen by the bits of the first byte that the icon does not use.
+  const tarvix::Dialect dialect = tarvix::Dialects()[(bytes[0] / 8) % tarvix::Dialects().size()];
+  const tarvix::StatementResult other = tarvix::BuildMsgBoxStatement(settings, dialect);
+  if (dialect == tarvix::Dialect::LibreOffice) {
+    Check(!other.StatementText.starts_with("MsgBox +"), "libreoffice statement opens with +");
+    Check(other.HelpFileLeftOut == !settings.HelpFileText.empty(), "help file not left out");
+    const auto read = tarvix::testing::ReadMsgBoxStatement(other.StatementText);
+    Check(read.has_value(), "libreoffice statement does not read back");
+    Check(read->Message == WithoutLineFeeds(settings.MessageText),
+          "libreoffice message does not read back");
+    Check(read->Title == WithoutLineFeeds(settings.TitleText),
+          "libreoffice title does not read back");
+    Check(read->ArgumentCount <= 3, "libreoffice statement has help arguments");
+  } else {
+    Check(other.StatementText == result.StatementText, "vb6 differs from vb4 without its flags");
+  }
+  // Continued lines stay within the limit wherever every piece can be made to fit; a context
+  // is copied as typed and may be one long piece.
+  const std::size_t maxLine = 80 + bytes[1] % 64;
+  const tarvix::CodeResult code =
+      tarvix::BuildMsgBoxCode(settings, {dialect, tarvix::ResultForm::Statement, maxLine});
+  if (settings.HelpContextText.size() < 20) {
+    for (const std::string& line : code.Lines) {
+      Check(tarvix::CharacterCount(line) <= maxLine, "a continued line is too long");
+    }
+  }
 
   if (settings.HelpContextText.find("\",") == std::string::npos &&
       settings.HelpContextText.find(" , ") == std::string::npos) {
