@@ -13,7 +13,6 @@ Needs Debian's python3-uno, so it must run under /usr/bin/python3.
 import dataclasses
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -24,6 +23,11 @@ import uno  # noqa: F401  (sets up the UNO runtime that the imports below need)
 from com.sun.star.connection import NoConnectException
 from com.sun.star.script.provider import ScriptFrameworkErrorException
 
+SOFFICE = "/usr/lib/libreoffice/program/soffice.bin"
+# On its first start in a new profile soffice.bin sets the profile up and ends with this status,
+# to be started again; the soffice script's oosplash would do that for us.
+RESTART_STATUS = 81
+MOST_STARTS = 3
 START_LIMIT_SECONDS = 90
 # A batch runs in well under a second; only a dialog that waits for a click takes longer.
 CALL_LIMIT_SECONDS = 60
@@ -66,7 +70,8 @@ class Outcome:
 class BasicJudge:
     """A private, headless LibreOffice; use it as a context manager."""
 
-    def __init__(self):
+    def __init__(self, call_limit_seconds=CALL_LIMIT_SECONDS):
+        self._call_limit = call_limit_seconds
         self._profile = tempfile.mkdtemp(prefix="tarvix-basic-")
         self._pipe = f"tarvix-basic-{uuid.uuid4().hex}"
         self._process = None
@@ -103,13 +108,22 @@ class BasicJudge:
 
     def _start(self):
         environment = {k: v for k, v in os.environ.items() if k not in DESKTOP_VARIABLES}
-        self._process = subprocess.Popen(
-            ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
-             "--nolockcheck", f"-env:UserInstallation=file://{self._profile}",
-             f"--accept=pipe,name={self._pipe};urp;StarOffice.ComponentContext"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            env=environment, start_new_session=True)
-        context = self._connect()
+        # soffice.bin itself rather than the soffice script, whose oosplash would outlive a
+        # killed test: as our own child it gets SIGKILL when this thread ends, however it ends.
+        command = ["setpriv", "--pdeathsig", "KILL", "--", SOFFICE, "--headless", "--invisible",
+                   "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+                   f"-env:UserInstallation=file://{self._profile}",
+                   f"--accept=pipe,name={self._pipe};urp;StarOffice.ComponentContext"]
+        deadline = time.monotonic() + START_LIMIT_SECONDS
+        for _ in range(MOST_STARTS):
+            self._process = subprocess.Popen(
+                command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, env=environment, start_new_session=True)
+            context = self._connect(deadline)
+            if context is not None:
+                break
+        else:
+            raise JudgeError(f"soffice.bin asked to be restarted {MOST_STARTS} times")
         manager = context.ServiceManager
         self._libraries = manager.createInstanceWithContext(
             "com.sun.star.script.ApplicationScriptLibraryContainer", context)
@@ -118,20 +132,23 @@ class BasicJudge:
             context).createScriptProvider("")
         self._desktop = manager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
 
-    def _connect(self):
+    def _connect(self, deadline):
+        """The office's context, or None when soffice.bin ended asking to be started again."""
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext(
             "com.sun.star.bridge.UnoUrlResolver", local)
-        deadline = time.monotonic() + START_LIMIT_SECONDS
         while True:
             try:
                 return resolver.resolve(f"uno:pipe,name={self._pipe};urp;StarOffice.ComponentContext")
             except NoConnectException:
-                if self._process.poll() is not None:
-                    raise JudgeError(f"soffice ended with status {self._process.returncode} "
-                                     "before it accepted a connection") from None
+                status = self._process.poll()
+                if status == RESTART_STATUS:
+                    return None
+                if status is not None:
+                    raise JudgeError(f"soffice.bin ended with status {status} before it "
+                                     "accepted a connection") from None
                 if time.monotonic() > deadline:
-                    raise JudgeError(f"soffice did not accept a connection within "
+                    raise JudgeError(f"soffice.bin did not accept a connection within "
                                      f"{START_LIMIT_SECONDS} s") from None
                 time.sleep(0.05)
 
@@ -146,11 +163,7 @@ class BasicJudge:
         self._process = None
 
     def _kill(self):
-        # The group is the one soffice was started in: the wrapper script and soffice.bin.
-        try:
-            os.killpg(self._process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        self._process.kill()
         self._process.wait()
 
     def _run_batch(self, head, items, outcomes):
@@ -171,7 +184,7 @@ class BasicJudge:
         self._library_count += 1
         library = f"TarvixCase{self._library_count}"
         self._libraries.createLibrary(library).insertByName("Cases", _module(head, cases))
-        watchdog = threading.Timer(CALL_LIMIT_SECONDS, self._stop_hung_call)
+        watchdog = threading.Timer(self._call_limit, self._stop_hung_call)
         watchdog.start()
         try:
             script = self._scripts.getScript(
@@ -187,7 +200,7 @@ class BasicJudge:
             # UNO exceptions are not chained: unittest cannot attach a traceback to them.
             if self._stopped_by_watchdog:
                 raise JudgeError(
-                    f"LibreOffice did not finish within {CALL_LIMIT_SECONDS} s and was stopped; "
+                    f"LibreOffice did not finish within {self._call_limit} s and was stopped; "
                     f"it was running: {', '.join(case.name for case in cases)}") from None
             raise JudgeError(f"LibreOffice failed to run the cases: {error}") from None
         finally:

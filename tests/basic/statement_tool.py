@@ -79,8 +79,18 @@ class Settings:
         ]
 
     def describe(self, extra=()):
-        return shlex.join(["tarvix-statement", *self.arguments(), *extra]) + \
-            f"  <<< {self.message!r}"
+        """A shell command that repeats the run (but for a NUL, which no argument can hold)."""
+        command = " ".join(_shell_word(w) for w in ["tarvix-statement", *self.arguments(), *extra])
+        return f"printf %s {_shell_word(self.standard_input().decode())} | {command}"
+
+
+def _shell_word(word):
+    """Quoted for bash; a word with control characters in $'...' form, so that they show."""
+    if word.isprintable():
+        return shlex.quote(word)
+    named = {"\\": "\\\\", "'": "\\'", "\r": "\\r", "\n": "\\n", "\t": "\\t"}
+    escaped = "".join(named.get(c, c if c.isprintable() else f"\\x{ord(c):02x}") for c in word)
+    return f"$'{escaped}'"
 
 
 def line_breaks_as_cr(text):
