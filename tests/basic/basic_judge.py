@@ -182,20 +182,10 @@ class BasicJudge:
     def _call(self, head, cases):
         """The driver's value for `cases` in a library of their own, or None if it did not compile."""
         self._library_count += 1
-        library = f"TarvixCase{self._library_count}"
-        self._libraries.createLibrary(library).insertByName("Cases", _module(head, cases))
         watchdog = threading.Timer(self._call_limit, self._stop_hung_call)
         watchdog.start()
         try:
-            script = self._scripts.getScript(
-                f"vnd.sun.star.script:{library}.Cases.RunCases?language=Basic&location=application")
-            # A compile error is reported to a dialog, which headless mode cancels: the call
-            # then returns nothing.
-            value = script.invoke((), (), ())[0]
-        except ScriptFrameworkErrorException:
-            # A source that Basic cannot even scan for its procedures, such as one with an
-            # unclosed string, has no RunCases to be found.
-            value = None
+            return self._run_library(f"TarvixCase{self._library_count}", _module(head, cases))
         except Exception as error:
             # UNO exceptions are not chained: unittest cannot attach a traceback to them.
             if self._stopped_by_watchdog:
@@ -205,8 +195,23 @@ class BasicJudge:
             raise JudgeError(f"LibreOffice failed to run the cases: {error}") from None
         finally:
             watchdog.cancel()
-        # Old libraries are dropped, since every call gets slower with each one left.
-        self._libraries.removeLibrary(library)
+
+    def _run_library(self, library, source):
+        self._libraries.createLibrary(library).insertByName("Cases", source)
+        try:
+            script = self._scripts.getScript(
+                f"vnd.sun.star.script:{library}.Cases.RunCases?language=Basic&location=application")
+        except ScriptFrameworkErrorException:
+            # A source that Basic cannot even scan for its procedures, such as one with an
+            # unclosed string, has no RunCases to be found.
+            return None
+        # A compile error goes to a dialog, which headless mode cancels: the call then returns
+        # nothing.
+        value = script.invoke((), (), ())[0]
+        # Old libraries are dropped, since every call gets slower with each one left; but not
+        # one that failed to compile: removing that one at times crashes LibreOffice 7.4.
+        if value is not None:
+            self._libraries.removeLibrary(library)
         return value
 
     def _stop_hung_call(self):
