@@ -139,7 +139,8 @@ class BasicJudge:
             "com.sun.star.bridge.UnoUrlResolver", local)
         while True:
             try:
-                return resolver.resolve(f"uno:pipe,name={self._pipe};urp;StarOffice.ComponentContext")
+                return resolver.resolve(
+                    f"uno:pipe,name={self._pipe};urp;StarOffice.ComponentContext")
             except NoConnectException:
                 status = self._process.poll()
                 if status == RESTART_STATUS:
@@ -180,7 +181,8 @@ class BasicJudge:
             self._run_batch(head, items[middle:], outcomes)
 
     def _call(self, head, cases):
-        """The driver's value for `cases` in a library of their own, or None if it did not compile."""
+        """The driver's value for `cases`, run in a library of their own; None if they do not
+        compile."""
         self._library_count += 1
         watchdog = threading.Timer(self._call_limit, self._stop_hung_call)
         watchdog.start()

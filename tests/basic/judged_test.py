@@ -52,9 +52,12 @@ def statement_job(name, settings, extra=(), text_checks=()):
         # LibreOffice's code must compile as the statement it is, not only as a call.
         as_call = settings.dialect != "libreoffice"
         expected = settings.expected_arguments()
-        case = statement_case(name, run.code, as_call)
-        return ([p for check in text_checks for p in check(run.code)],
-                [("", case, lambda value: argument_mismatches(value, expected))])
+        problems = [p for check in text_checks for p in check(run.code)]
+        try:
+            case = statement_case(name, run.code, as_call)
+        except ValueError as error:
+            return problems + [str(error)], []
+        return problems, [("", case, lambda value: argument_mismatches(value, expected))]
 
     return Job(name, settings, tuple(extra), read)
 

@@ -96,7 +96,8 @@ def result_case(name, code, answer):
             lines.append('Call Took("Then")')
     if any(line.lstrip().startswith("Answer = MsgBox(") for line in lines):
         lines.append("Call Took(Answer)")
-    return Case(name, f"    ChosenAnswer = {answer}\n" + _body(lines), "Array(CallCount, Recorded, Taken)")
+    return Case(name, f"    ChosenAnswer = {answer}\n" + _body(lines),
+                "Array(CallCount, Recorded, Taken)")
 
 
 def _body(lines):

@@ -73,6 +73,8 @@ CONTROL_TABLE = [
     ("escape sequence", dict(message="\x1b[31mred\x1b[0m\r\n")),
     ("control characters in title and help file",
      dict(message="x", title="\x01T\x7f\x1f", help_file="\x02H\x1b.HLP", context="1")),
+    ("bare line feeds in title and help file",
+     dict(message="x", title="a\nb\n", help_file="\nH.HLP", context="1")),
 ]
 
 
@@ -93,8 +95,9 @@ PIECES = ["a", "Hello", "x y", " ", "  ", '"', '""', "\r\n", "\r", "\t", "é", "
           "chr( 13)", "\\", "=", "-", "0"]
 # A bare LF only in the message, where it counts as a line break.
 MESSAGE_PIECES = PIECES + ["\n", "\n\n"]
-# No NUL outside the message: a command-line argument cannot hold one.
-CONTROL_PIECES = PIECES + [c for c in CONTROL_CHARACTERS if c != "\0"]
+# No NUL outside the message: a command-line argument cannot hold one. A bare LF is a line
+# break in the title and the help file too.
+CONTROL_PIECES = PIECES + [c for c in CONTROL_CHARACTERS if c != "\0"] + ["\n"]
 CONTROL_MESSAGE_PIECES = MESSAGE_PIECES + CONTROL_CHARACTERS
 
 
