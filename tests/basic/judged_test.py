@@ -107,9 +107,23 @@ def _branches(form, markers):
 
 
 def lines_within(limit):
+    """Counted in characters; LibreOffice takes lines of any length, so it cannot tell."""
     def check(code):
         return [f"line {number} has {len(line)} characters, more than {limit}"
                 for number, line in enumerate(code.split("\n"), 1) if len(line) > limit]
+    return check
+
+
+def continuations_within(limit):
+    """LibreOffice takes any number of continuations, VB only 24 in one statement."""
+    def check(code):
+        runs, run = [], 0
+        for line in code.split("\n"):
+            run = run + 1 if line.endswith(" _") else 0
+            runs.append(run)
+        most = max(runs, default=0)
+        return [f"a statement has {most} line continuations, more than {limit}"] \
+            if most > limit else []
     return check
 
 

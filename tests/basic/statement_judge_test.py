@@ -15,8 +15,8 @@ import unittest
 
 import judged_test
 from basic_judge import BasicJudge, Case, JudgeError
-from judged_test import (JudgedTest, judge, lines_within, no_raw_control_characters, result_job,
-                         statement_job)
+from judged_test import (JudgedTest, continuations_within, judge, lines_within,
+                         no_raw_control_characters, result_job, statement_job)
 from msgbox_recorder import argument_mismatches, module_head, result_case, statement_case
 from statement_rows import (CONTROL_MESSAGE_PIECES, CONTROL_PIECES, CONTROL_TABLE, DIALECTS,
                             MESSAGE, SEED, random_rows, table)
@@ -196,7 +196,7 @@ class LongLines(JudgedTest):
         jobs = []
         for name, settings, limit in rows:
             extra = ("--max-line", str(limit))
-            checks = [lines_within(limit)]
+            checks = [lines_within(limit), continuations_within(24)]
             if form is None:
                 jobs.append(statement_job(name, settings, extra, checks))
                 jobs.append(statement_job(f"{name}, one line", settings))
