@@ -31,8 +31,10 @@ MOST_STARTS = 3
 START_LIMIT_SECONDS = 90
 # A batch runs in well under a second; only a dialog that waits for a click takes longer.
 CALL_LIMIT_SECONDS = 60
-# Big enough that a suite runs in a few calls, small enough that a module compiles quickly.
-BATCH_SIZE = 250
+# Big enough that a suite runs in a few calls; small enough for a quick compile, since Basic's
+# compile time grows with the square of a module's size (0.6 s for 140 KB, 11 s for 700 KB).
+BATCH_CASES = 250
+BATCH_CHARACTERS = 40_000
 # Variables LibreOffice could use to reach the machine's display or session bus.
 DESKTOP_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")
 
@@ -97,8 +99,8 @@ class BasicJudge:
         if self._call(head, []) is None:
             raise JudgeError("the module head does not compile in LibreOffice Basic:\n" + head)
         outcomes = [None] * len(cases)
-        for first in range(0, len(cases), BATCH_SIZE):
-            self._run_batch(head, list(enumerate(cases))[first : first + BATCH_SIZE], outcomes)
+        for batch in _batches(list(enumerate(cases))):
+            self._run_batch(head, batch, outcomes)
         return outcomes
 
     def close(self):
@@ -219,6 +221,18 @@ class BasicJudge:
     def _stop_hung_call(self):
         self._stopped_by_watchdog = True
         self._kill()
+
+
+def _batches(items):
+    batch, size = [], 0
+    for item in items:
+        if batch and (len(batch) == BATCH_CASES or size + len(item[1].body) > BATCH_CHARACTERS):
+            yield batch
+            batch, size = [], 0
+        batch.append(item)
+        size += len(item[1].body)
+    if batch:
+        yield batch
 
 
 def _module(head, cases):

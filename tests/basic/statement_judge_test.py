@@ -176,7 +176,7 @@ def long_table(dialect):
         ("long title and help file", dict(message="m", title='T"' * 150, help_file="H" * 300,
                                           context="IDH_SAVE"), 80),
         ("just over the limit", dict(message="y" * 60), 80),
-        ("past 24 continuations of 1023", dict(message="z\r\n" * 9000), 1023),
+        ("past 24 continuations of 1023", dict(message="z\r\n" * 2500), 1023),
     ]
     for name, row, limit in rows:
         for named, settings in table(dialect, [(name, row)]):
