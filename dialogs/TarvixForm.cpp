@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kClientWidth = 6765;
 constexpr int kClientHeight = 4290;
-constexpr int kCriticalOk = 16;
 constexpr char kNoMessage[] = "You have not entered a message.";
 constexpr char kNoHelpContext[] = "You need to enter a help context.";
 
@@ -190,12 +189,12 @@ void TarvixForm::CopyButtonClick() {
   const StatementResult result = BuildMsgBoxStatement(ReadSettings());
   PlatformServices& services = PlatformServices::Current();
   if (result.Outcome == StatementOutcome::EmptyMessage) {
-    services.ShowMessage(this, QString::fromUtf8(kNoMessage), kCriticalOk,
+    services.ShowMessage(this, QString::fromUtf8(kNoMessage), NoticeStyle,
                          ApplicationInfo::Title());
     return;
   }
   if (result.HelpContextMissing) {
-    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), kCriticalOk,
+    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), NoticeStyle,
                          ApplicationInfo::Title());
   }
   services.SetClipboardText(QString::fromStdString(result.StatementText));

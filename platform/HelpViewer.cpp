@@ -9,12 +9,12 @@
 
 #include "ApplicationInfo.h"
 #include "HelpFile.h"
+#include "StyleTables.h"
 #include "StyledMessageBox.h"
 
 namespace tarvix {
 namespace {
 
-constexpr int kCriticalOk = 16;
 constexpr QSize kViewerSize{520, 420};
 
 QPointer<HelpViewer>& openViewer() {
@@ -26,7 +26,7 @@ void ReportUnusable(const QString& helpFile, HelpFile::Outcome outcome) {
   const QString reason = outcome == HelpFile::Outcome::Unreadable
                              ? QStringLiteral("The help file %1 cannot be opened.")
                              : QStringLiteral("The help file %1 is not a Tarvix help file.");
-  StyledMessageBox box(nullptr, reason.arg(helpFile), kCriticalOk, ApplicationInfo::Title());
+  StyledMessageBox box(nullptr, reason.arg(helpFile), NoticeStyle, ApplicationInfo::Title());
   box.ExecWindowsButton();
 }
 

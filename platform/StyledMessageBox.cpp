@@ -2,69 +2,52 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <array>
+#include <algorithm>
 
+#include "StyleTables.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
 namespace {
 
-enum WindowsButton { kOk = 1, kCancel, kAbort, kRetry, kIgnore, kYes, kNo };
-
+// The parts of a style number, as Windows decodes it.
 constexpr int kButtonSetMask = 0x000F;
 constexpr int kIconMask = 0x00F0;
 constexpr int kDefaultButtonMask = 0x0F00;
 constexpr int kSystemModal = 0x1000;
 
+// A set that Windows does not know shows OK alone, as the first set does.
 std::vector<int> ButtonsOfSet(int buttonSet) {
-  switch (buttonSet) {
-    case 1:
-      return {kOk, kCancel};
-    case 2:
-      return {kAbort, kRetry, kIgnore};
-    case 3:
-      return {kYes, kNo, kCancel};
-    case 4:
-      return {kYes, kNo};
-    case 5:
-      return {kRetry, kCancel};
-    default:
-      return {kOk};
+  const auto sets = ButtonSetOptions();
+  const auto set = std::ranges::find(sets, buttonSet, &StyleOption::ItemNumber);
+  std::vector<int> numbers;
+  for (WindowsButton button : (set == sets.end() ? sets.front() : *set).Buttons) {
+    numbers.push_back(static_cast<int>(button));
   }
+  return numbers;
 }
 
 QString ButtonText(int button) {
-  switch (button) {
-    case kCancel:
-      return QStringLiteral("Cancel");
-    case kAbort:
-      return QStringLiteral("&Abort");
-    case kRetry:
-      return QStringLiteral("&Retry");
-    case kIgnore:
-      return QStringLiteral("&Ignore");
-    case kYes:
-      return QStringLiteral("&Yes");
-    case kNo:
-      return QStringLiteral("&No");
-    default:
-      return QStringLiteral("OK");
-  }
+  const std::string_view caption = AnswerOf(static_cast<WindowsButton>(button)).Caption;
+  return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 QMessageBox::Icon IconOfStyle(int style) {
-  switch (style & kIconMask) {
-    case 16:
+  const auto icons = IconOptions();
+  const auto row = std::ranges::find(icons, style & kIconMask, &IconOption::Value);
+  switch (row == icons.end() ? BoxIcon::None : row->Icon) {
+    case BoxIcon::Critical:
       return QMessageBox::Critical;
-    case 32:
+    case BoxIcon::Question:
       return QMessageBox::Question;
-    case 48:
+    case BoxIcon::Exclamation:
       return QMessageBox::Warning;
-    case 64:
+    case BoxIcon::Information:
       return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
+    case BoxIcon::None:
+      break;
   }
+  return QMessageBox::NoIcon;
 }
 
 }  // namespace
@@ -81,7 +64,9 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int s
   for (int windowsButton : windowsButtons_) {
     QPushButton* button = addButton(ButtonText(windowsButton), QMessageBox::ActionRole);
     buttons_.push_back(button);
-    if (windowsButton == kCancel || (windowsButton == kOk && windowsButtons_.size() == 1)) {
+    const auto kind = static_cast<WindowsButton>(windowsButton);
+    if (kind == WindowsButton::Cancel ||
+        (kind == WindowsButton::Ok && windowsButtons_.size() == 1)) {
       setEscapeButton(button);
     }
   }

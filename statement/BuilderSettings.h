@@ -18,6 +18,9 @@ struct BuilderSettings {
   std::int32_t ButtonsStyle = 0;
   std::int32_t DefaultButtonStyle = 0;
   std::int32_t ModalityStyle = 0;
+  /// The sum of the flags that only VB6 has (Help button, foreground, right, right to left); the
+  /// builder has none of them, so it leaves this 0.
+  std::int32_t FlagsStyle = 0;
 };
 
 /// The settings that the builder dialog shows right after it loads.

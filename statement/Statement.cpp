@@ -14,56 +14,96 @@ constexpr std::string_view kKeyword = "MsgBox ";
 constexpr std::string_view kSeparator = " , ";
 constexpr char kQuote = '"';
 
+detail::LeadingTerm LeadingTermOf(Dialect dialect) {
+  return dialect == Dialect::LibreOffice ? detail::LeadingTerm::Bare
+                                         : detail::LeadingTerm::AfterPlus;
+}
+
 // A text that is not empty must never leave its argument blank, or the statement would not
 // parse; an expression of line feeds alone therefore stands as the empty literal.
-void AppendStringArgument(std::string& out, std::string_view text, std::size_t roomAfter = 0) {
+void AppendStringArgument(std::string& out, std::string_view text, Dialect dialect,
+                          std::size_t roomAfter = 0) {
   const std::size_t before = out.size();
-  detail::AppendMessageExpression(out, text, roomAfter);
+  detail::AppendMessageExpression(out, text, roomAfter, LeadingTermOf(dialect));
   if (out.size() == before) {
     out.append(2, kQuote);
   }
 }
 
-std::string StyleSegment(const BuilderSettings& settings) {
-  const std::array<std::optional<std::string_view>, 4> names{
-      IconConstantName(settings.IconStyle),
-      ButtonSetConstantName(settings.ButtonsStyle),
-      DefaultButtonConstantName(settings.DefaultButtonStyle),
-      ModalityConstantName(settings.ModalityStyle),
-  };
+// The names of the style values that are not zero: icon, buttons, default button, modality and
+// then VB6's flags in the order of their values.
+std::string StyleSegment(const BuilderSettings& settings, Dialect dialect) {
+  std::array<std::optional<std::string_view>, 4> names{};
+  if (dialect == Dialect::Vb4) {
+    names = {
+        IconConstantName(settings.IconStyle),
+        ButtonSetConstantName(settings.ButtonsStyle),
+        DefaultButtonConstantName(settings.DefaultButtonStyle),
+        ModalityConstantName(settings.ModalityStyle),
+    };
+  } else {
+    names = {
+        IconConstantNameIn(settings.IconStyle, dialect),
+        ConstantNameIn(ButtonSetOptions(), settings.ButtonsStyle, dialect),
+        ConstantNameIn(DefaultButtonOptions(dialect), settings.DefaultButtonStyle, dialect),
+        ConstantNameIn(ModalityOptions(), settings.ModalityStyle, dialect),
+    };
+  }
   std::string segment;
-  for (const auto& name : names) {
-    if (!name) {
-      continue;
-    }
+  auto add = [&segment](std::string_view name) {
     if (!segment.empty()) {
       segment += '+';
     }
-    segment += *name;
+    segment += name;
+  };
+  for (const auto& name : names) {
+    if (name) {
+      add(*name);
+    }
+  }
+  for (const StyleOption& flag : FlagOptions()) {
+    if ((settings.FlagsStyle & flag.ItemNumber) != 0 && !flag.Names.In(dialect).empty()) {
+      add(flag.Names.In(dialect));
+    }
   }
   return segment;
 }
 
 }  // namespace
 
-StatementResult BuildMsgBoxStatement(const BuilderSettings& settings) {
+std::string BuildMessageExpression(std::string_view text, Dialect dialect) {
+  std::string out;
+  detail::AppendMessageExpression(out, text, 0, LeadingTermOf(dialect));
+  return out;
+}
+
+StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
+                                     std::string_view prefix,
+                                     std::optional<std::string_view> messageCode) {
   if (settings.MessageText.empty()) {
     return {};
   }
   StatementResult result{StatementOutcome::Built, {}, false};
   std::string& text = result.StatementText;
-  const std::string style = StyleSegment(settings);
+  const std::string style = StyleSegment(settings, dialect);
+  // LibreOffice Basic's MsgBox takes the message, the buttons and the title alone.
+  const bool takesHelp = dialect != Dialect::LibreOffice;
+  const bool hasTitle = !settings.TitleText.empty();
+  const bool hasHelpFile = takesHelp && !settings.HelpFileText.empty();
+  result.HelpFileLeftOut = !takesHelp && !settings.HelpFileText.empty();
   // Every byte of a title or help file costs at most a chr term and the quotes around it.
   constexpr std::size_t kMostPerByte = 12;
   const std::size_t tail =
       style.size() + 5 * kSeparator.size() + 4 +
       kMostPerByte * (settings.TitleText.size() + settings.HelpFileText.size()) +
       settings.HelpContextText.size();
-  text += kKeyword;
-  AppendStringArgument(text, settings.MessageText, tail);
+  text += prefix;
+  if (messageCode) {
+    text += *messageCode;
+  } else {
+    AppendStringArgument(text, settings.MessageText, dialect, tail);
+  }
 
-  const bool hasTitle = !settings.TitleText.empty();
-  const bool hasHelpFile = !settings.HelpFileText.empty();
   // A trailing separator with nothing after it would not be valid VB.
   if (style.empty() && !hasTitle && !hasHelpFile) {
     return result;
@@ -73,19 +113,23 @@ StatementResult BuildMsgBoxStatement(const BuilderSettings& settings) {
 
   if (hasTitle) {
     text += kSeparator;
-    AppendStringArgument(text, settings.TitleText);
+    AppendStringArgument(text, settings.TitleText, dialect);
   } else if (hasHelpFile) {
     text += kSeparator;
   }
 
   if (hasHelpFile) {
     text += kSeparator;
-    AppendStringArgument(text, settings.HelpFileText);
+    AppendStringArgument(text, settings.HelpFileText, dialect);
     text += kSeparator;
     text += settings.HelpContextText;
     result.HelpContextMissing = settings.HelpContextText.empty();
   }
   return result;
+}
+
+StatementResult BuildMsgBoxStatement(const BuilderSettings& settings, Dialect dialect) {
+  return BuildMsgBoxArguments(settings, dialect, kKeyword);
 }
 
 }  // namespace tarvix

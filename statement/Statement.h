@@ -10,8 +10,11 @@
 //
 // Nothing here knows about Qt; the dialogs, the command-line tool and the tests share it.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "Dialect.h"
 
 namespace tarvix {
 
@@ -29,14 +32,25 @@ struct StatementResult {
   std::string StatementText;
   /// A help file is given but the help context is empty.
   bool HelpContextMissing = false;
+  /// A help file is given, but the dialect's MsgBox takes none, so it was left out.
+  bool HelpFileLeftOut = false;
 };
 
-/// The text as a VB string expression: quoted runs joined by `+chr( 13)` and `+chr( 34)` terms.
+/// The text as a VB string expression: quoted runs joined by `+chr( n)` terms, one for each CR,
+/// double quote, DEL and control character other than tab and LF.
 ///
 /// Line feeds are dropped, so a text of line feeds alone gives an empty expression.
-std::string BuildMessageExpression(std::string_view text);
+/// In LibreOffice Basic an expression that opens with a term writes it without the `+`.
+std::string BuildMessageExpression(std::string_view text, Dialect dialect = Dialect::Vb4);
 
-/// The whole `MsgBox` statement for the settings.
-StatementResult BuildMsgBoxStatement(const BuilderSettings& settings);
+/// The whole `MsgBox` statement for the settings, in `dialect`.
+StatementResult BuildMsgBoxStatement(const BuilderSettings& settings,
+                                     Dialect dialect = Dialect::Vb4);
+
+/// `prefix` followed by the statement's arguments; with `messageCode`, that code stands for the
+/// message (a variable that holds it, for instance) instead of the message's own expression.
+StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
+                                     std::string_view prefix,
+                                     std::optional<std::string_view> messageCode = std::nullopt);
 
 }  // namespace tarvix

@@ -12,6 +12,13 @@ enum class StyleOutcome {
   Overflow,
 };
 
+/// The 32-bit style of a VB6 `Long`, with the range check of the 32-bit additions.
+struct LongStyleValueResult {
+  StyleOutcome Outcome = StyleOutcome::Computed;
+  /// The numeric style; 0 when the outcome is `Overflow`.
+  std::int32_t Value = 0;
+};
+
 struct StyleValueResult {
   StyleOutcome Outcome = StyleOutcome::Computed;
   /// The numeric style; 0 when the outcome is `Overflow`.
@@ -20,5 +27,9 @@ struct StyleValueResult {
 
 /// Adds icon, buttons, modality and default button into the message box's numeric style.
 StyleValueResult ComputeStyleValue(const BuilderSettings& settings);
+
+/// Adds icon, buttons, modality, default button and the VB6 flags in 32 bits, as VB6 forms the
+/// style of a `Long` argument.
+LongStyleValueResult ComputeLongStyleValue(const BuilderSettings& settings);
 
 }  // namespace tarvix

@@ -16,9 +16,29 @@ struct ToolRun {
   int status = -1;
 };
 
+// Where the tool's standard input or output goes instead of the test's pipe: nothing (a closed
+// descriptor) or a path such as /dev/full or a folder.
+struct Streams {
+  bool closeInput = false;
+  const char* inputPath = nullptr;
+  bool closeOutput = false;
+  const char* outputPath = nullptr;
+};
+
+void Redirect(int fd, bool close, const char* path, int flags) {
+  if (close) {
+    ::close(fd);
+  } else if (path != nullptr) {
+    const int opened = open(path, flags);
+    dup2(opened, fd);
+    ::close(opened);
+  }
+}
+
 // Runs the tool with `input` on its standard input. Output is drained while input is written,
 // so that a long message cannot dead-lock the two pipes.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                const Streams& streams = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -31,6 +51,8 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
       close(fd);
+    Redirect(0, streams.closeInput, streams.inputPath, O_RDONLY);
+    Redirect(1, streams.closeOutput, streams.outputPath, O_WRONLY);
     std::vector<char*> argv{const_cast<char*>(TARVIX_STATEMENT_TOOL)};
     for (const auto& arg : args)
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -170,6 +192,282 @@ TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << trace << run.err;
     EXPECT_TRUE(run.err.starts_with("tarvix-statement: ")) << trace << run.err;
   }
+}
+
+TEST(StatementTool, ReportsFailedReadsAndWritesWithStatusesOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Streams streams;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"> /dev/full",
+       {},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"-s > /dev/full",
+       {"-s"},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"--help > /dev/full",
+       {"--help"},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {">&-",
+       {},
+       {.closeOutput = true},
+       4,
+       "tarvix-statement: cannot write to standard output: Bad file descriptor.\n"},
+      // The help-context notice would only mislead when the statement was not written.
+      {"-f x.hlp -c '' > /dev/full",
+       {"-f", "x.hlp", "-c", ""},
+       {.outputPath = "/dev/full"},
+       4,
+       "tarvix-statement: cannot write to standard output: No space left on device.\n"},
+      {"- < /tmp",
+       {"-"},
+       {.inputPath = "/tmp"},
+       3,
+       "tarvix-statement: cannot read the message from standard input: Is a directory.\n"},
+      {"- <&-",
+       {"-"},
+       {.closeInput = true},
+       3,
+       "tarvix-statement: cannot read the message from standard input: Bad file descriptor.\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, "", c.streams);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
+}
+
+TEST(StatementTool, TakesEverythingAfterTheEndOfOptionsAsTheMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--", "--title="}, "MsgBox \"--title=\" , vbCritical , \"Dialog\"\n"},
+      {{"-t", "T", "--", "-m"}, "MsgBox \"-m\" , vbCritical , \"T\"\n"},
+      {{"--title=", "--", "--"}, "MsgBox \"--\" , vbCritical\n"},
+  };
+  for (const auto& [args, out] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
+  }
+}
+
+TEST(StatementTool, SaysHowToGiveTheMessageWhenGivenTwice) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-m", "x", "y"}, {"y", "--message", "x"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "tarvix-statement: give the message either as an argument or with --message, not "
+              "both.\n");
+  }
+}
+
+// A context is written without quotes, so these would end the line or add a statement.
+TEST(StatementTool, RefusesAContextThatCouldBreakOutOfTheStatement) {
+  const char* const contexts[] = {
+      "12 : Kill \"*.*\"", "12 ' comment", "\"", ":", "'", "1\x01", "1\t2", "1\x7f", "\x1b[2J",
+  };
+  for (const char* context : contexts) {
+    const ToolRun run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(context);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(context);
+    EXPECT_EQ(run.err,
+              "tarvix-statement: the help context must not hold a double quote, a colon, an "
+              "apostrophe or a control character.\n")
+        << ::testing::PrintToString(context);
+  }
+  const ToolRun named = RunTool({"-f", "APP.HLP", "-c", "IDH_SAVE + 1", "x"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_EQ(named.out, "MsgBox \"x\" , vbCritical , \"Dialog\" , \"APP.HLP\" , IDH_SAVE + 1\n");
+}
+
+TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"-t", "a\nb", "x"}, "MsgBox \"x\" , vbCritical , \"a\"+chr( 13)+\"b\"\n"},
+      {{"-t", "a\r\nb", "x"}, "MsgBox \"x\" , vbCritical , \"a\"+chr( 13)+\"b\"\n"},
+      {{"-f", "a\nb", "-c", "1", "x"},
+       "MsgBox \"x\" , vbCritical , \"Dialog\" , \"a\"+chr( 13)+\"b\" , 1\n"},
+      {{"-t", "\n", "x"}, "MsgBox \"x\" , vbCritical , +chr( 13)\n"},
+  };
+  for (const auto& [args, out] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
+  }
+}
+
+TEST(StatementTool, RefusesTextThatIsNotUtf8AndNamesTheFirstBadByte) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"Latin-1 argument",
+       {"Gr\xfc\xdf"
+        "e"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 2."},
+      {"Latin-1 on standard input",
+       {"-"},
+       "ab\ncd\xe9\n",
+       "the message is not valid UTF-8: the first bad byte is at offset 5."},
+      {"overlong slash",
+       {"-m", "a\xc0\xaf"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 1."},
+      {"surrogate",
+       {"\xed\xa0\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 0."},
+      {"above U+10FFFF",
+       {"x\xf4\x90\x80\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 1."},
+      {"cut short",
+       {"\xe2\x82"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 0."},
+      {"stray continuation after a good character",
+       {"\xe2\x82\xac\x80"},
+       "",
+       "the message is not valid UTF-8: the first bad byte is at offset 3."},
+      {"title",
+       {"-t", "T\xff", "x"},
+       "",
+       "the title is not valid UTF-8: the first bad byte is at offset 1."},
+      {"help file",
+       {"-f", "\x80.hlp", "x"},
+       "",
+       "the help file is not valid UTF-8: the first bad byte is at offset 0."},
+      {"help context",
+       {"-f", "a.hlp", "-c", "IDH_\xc3", "x"},
+       "",
+       "the help context is not valid UTF-8: the first bad byte is at offset 4."},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, c.input);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, std::string("tarvix-statement: ") + c.err + "\n") << c.name;
+  }
+  const ToolRun good = RunTool({"-"}, "\xf0\x9f\x98\x80 \xef\xbf\xbf\n");
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, "MsgBox \"\xf0\x9f\x98\x80 \xef\xbf\xbf\" , vbCritical , \"Dialog\"\n");
+}
+
+TEST(StatementTool, WritesControlCharactersAsTerms) {
+  const ToolRun run = RunTool({"-t", "T\x1b", "-"}, std::string("a\0b\x7f\tc\n", 7));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "MsgBox \"a\"+chr( 0)+\"b\"+chr( 127)+\"\tc\" , vbCritical , \"T\"+chr( 27)\n");
+}
+
+TEST(StatementTool, WritesEachDialectAndForm) {
+  const ToolCase cases[] = {
+      {"vb4 by name", {"--dialect", "vb4"}, "", kInitial, "", 0},
+      {"libreoffice",
+       {"--dialect", "libreoffice", "-i", "question", "-b", "yes-no", "-"},
+       "\nHi\n",
+       "MsgBox chr( 13)+\"Hi\" , MB_ICONQUESTION+MB_YESNO , \"Dialog\"\n",
+       "",
+       0},
+      {"vb6 flags",
+       {"--dialect", "vb6", "-d", "4", "--rtl-reading", "--help-button", "--set-foreground",
+        "--right", "x"},
+       "",
+       "MsgBox \"x\" , vbCritical+vbDefaultButton4+vbMsgBoxHelpButton+vbMsgBoxSetForeground+"
+       "vbMsgBoxRight+vbMsgBoxRtlReading , \"Dialog\"\n",
+       "",
+       0},
+      {"vb6 style is a Long",
+       {"--dialect", "vb6", "-s", "-d", "4", "--rtl-reading", "-i", "none"},
+       "",
+       "1049344\n",
+       "",
+       0},
+      {"vb4 style stays an Integer", {"-s", "-i", "none", "-d", "3"}, "", "512\n", "", 0},
+      {"select",
+       {"--result", "select", "-b", "retry-cancel", "x"},
+       "",
+       "Select Case MsgBox(\"x\" , vbCritical+vbRetryCancel , \"Dialog\")\n    Case vbRetry\n"
+       "        \n    Case vbCancel\n        \nEnd Select\n",
+       "",
+       0},
+      {"if in libreoffice",
+       {"--result", "if", "--dialect", "libreoffice", "-b", "ok-cancel", "x"},
+       "",
+       "If MsgBox(\"x\" , MB_ICONSTOP+MB_OKCANCEL , \"Dialog\") = IDOK Then\n    \nEnd If\n",
+       "",
+       0},
+      {"assign in vb6",
+       {"--result", "assign", "--dialect", "vb6", "x"},
+       "",
+       "Dim Answer As VbMsgBoxResult\nAnswer = MsgBox(\"x\" , vbCritical , \"Dialog\")\n",
+       "",
+       0},
+      {"a short line is not continued", {"--max-line", "80"}, "", kInitial, "", 0},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, c.input);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+  }
+}
+
+TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--dialect", "vb5"}, "unknown --dialect \"vb5\"; use one of: vb4, vb6, libreoffice."},
+      {{"--help-button"}, "--help-button needs --dialect vb6."},
+      {{"--dialect", "libreoffice", "--rtl-reading"}, "--rtl-reading needs --dialect vb6."},
+      {{"-d", "4"}, "--default-button 4 needs --dialect vb6."},
+      {{"--dialect", "libreoffice", "-f", "A.HLP"},
+       "--help-file cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
+       "takes no help file or help context."},
+      {{"--dialect", "libreoffice", "-c", "0"},
+       "--context cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
+       "takes no help file or help context."},
+      {{"--max-line", "79"}, "--max-line must be at least 80."},
+      {{"--result", "while"},
+       "unknown --result \"while\"; use one of: statement, if, select, assign."},
+  };
+  for (const auto& [args, err] : cases) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, std::string("tarvix-statement: ") + err + "\n")
+        << ::testing::PrintToString(args);
+  }
+}
+
+TEST(StatementTool, WarnsOfALineLongerThanVisualBasicReads) {
+  const std::string longest(1023 - std::string("MsgBox \"\" , vbCritical , \"Dialog\"").size(),
+                            'x');
+  const ToolRun fits = RunTool({longest});
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.err, "");
+  const ToolRun over = RunTool({longest + "x"});
+  EXPECT_EQ(over.status, 0);
+  EXPECT_EQ(over.out.size(), 1025u);
+  EXPECT_EQ(over.err,
+            "tarvix-statement: Visual Basic reads at most 1023 characters on a line; --max-line "
+            "1023 splits the statement.\n");
+  const ToolRun split = RunTool({"--max-line", "1023", longest + "x"});
+  EXPECT_EQ(split.status, 0);
+  EXPECT_EQ(split.err, "");
+  EXPECT_NE(split.out.find(" _\n"), std::string::npos);
 }
 
 TEST(StatementTool, ReadsALongMessageFromStandardInput) {

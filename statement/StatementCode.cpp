@@ -1,0 +1,173 @@
+#include "StatementCode.h"
+
+#include <algorithm>
+#include <array>
+
+#include "BuilderSettings.h"
+#include "LineContinuation.h"
+#include "StyleTables.h"
+
+namespace tarvix {
+namespace {
+
+constexpr std::string_view kIndent = "    ";
+constexpr std::string_view kMessageVariable = "Msg";
+
+constexpr std::array<std::pair<std::string_view, ResultForm>, 3> kFormNames{{
+    {"if", ResultForm::If},
+    {"select", ResultForm::Select},
+    {"assign", ResultForm::Assign},
+}};
+
+std::span<const WindowsButton> ButtonsOf(std::int32_t buttonSet) {
+  const auto sets = ButtonSetOptions();
+  const auto set = std::ranges::find(sets, buttonSet, &StyleOption::ItemNumber);
+  return (set == sets.end() ? sets.front() : *set).Buttons;
+}
+
+std::string AnswerName(WindowsButton button, Dialect dialect) {
+  return std::string(AnswerOf(button).Names.In(dialect));
+}
+
+// The lines of the form; the call's own line is the only one that can be long.
+CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options,
+                     std::optional<std::string_view> messageCode) {
+  const bool statement = options.Form == ResultForm::Statement;
+  StatementResult call = BuildMsgBoxArguments(settings, options.Language,
+                                              statement ? "MsgBox " : "MsgBox(", messageCode);
+  CodeResult code{call.Outcome, {}, call.HelpContextMissing, call.HelpFileLeftOut};
+  if (call.Outcome == StatementOutcome::EmptyMessage) {
+    return code;
+  }
+  std::string& text = call.StatementText;
+  if (!statement) {
+    text += ')';
+  }
+  const auto buttons = ButtonsOf(settings.ButtonsStyle);
+  switch (options.Form) {
+    case ResultForm::Statement:
+      code.Lines = {std::move(text)};
+      break;
+    case ResultForm::If:
+      code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
+                    std::string(kIndent), "End If"};
+      break;
+    case ResultForm::Select:
+      code.Lines = {"Select Case " + text};
+      for (WindowsButton button : buttons) {
+        code.Lines.push_back(std::string(kIndent) + "Case " + AnswerName(button, options.Language));
+        code.Lines.push_back(std::string(kIndent) + std::string(kIndent));
+      }
+      code.Lines.push_back("End Select");
+      break;
+    case ResultForm::Assign:
+      code.Lines = {options.Language == Dialect::Vb6 ? "Dim Answer As VbMsgBoxResult"
+                                                     : "Dim Answer As Integer",
+                    "Answer = " + text};
+      break;
+  }
+  return code;
+}
+
+// Every line continued where it is too long; false when one statement needs more continuations
+// than VB reads.
+bool ContinueLongLines(std::vector<std::string>& lines, std::size_t maxLine) {
+  std::vector<std::string> continued;
+  bool withinLimit = true;
+  for (const std::string& line : lines) {
+    if (CharacterCount(line) <= maxLine) {
+      continued.push_back(line);
+      continue;
+    }
+    std::vector<std::string> parts = ContinueLine(line, maxLine);
+    withinLimit = withinLimit && parts.size() - 1 <= MostContinuations;
+    continued.insert(continued.end(), parts.begin(), parts.end());
+  }
+  lines = std::move(continued);
+  return withinLimit;
+}
+
+// The message built up in a variable, one assignment a line, each within `maxLine`.
+std::vector<std::string> MessageVariableLines(const BuilderSettings& settings,
+                                              const CodeOptions& options) {
+  std::string expression = BuildMessageExpression(settings.MessageText, options.Language);
+  if (expression.empty()) {
+    expression = "\"\"";
+  }
+  const std::string name(kMessageVariable);
+  std::vector<std::string> lines{"Dim " + name + " As String"};
+  std::string current = name + " = ";
+  std::vector<std::string> pieces;
+  for (std::string_view piece : CodePieces(expression)) {
+    pieces.emplace_back(piece);
+  }
+  // An assignment opens with the value itself, never with a "+".
+  if (pieces.front().starts_with('+')) {
+    pieces.front().erase(0, 1);
+  }
+  std::size_t next = 0;
+  bool lineStarted = false;
+  while (next < pieces.size()) {
+    const std::string& piece = pieces[next];
+    if (CharacterCount(current) + CharacterCount(piece) <= options.MaxLine) {
+      current += piece;
+      ++next;
+      lineStarted = true;
+      continue;
+    }
+    if (lineStarted) {
+      lines.push_back(current);
+      current = name + " = " + name + " ";
+      lineStarted = false;
+      continue;
+    }
+    CutPiece cut;
+    const std::size_t used = CharacterCount(current);
+    if (options.MaxLine > used && CutLiteral(piece, options.MaxLine - used, cut)) {
+      current += cut.First;
+      pieces[next] = cut.Rest;
+    } else {
+      current += piece;
+      ++next;
+    }
+    lineStarted = true;
+  }
+  lines.push_back(current);
+  return lines;
+}
+
+}  // namespace
+
+std::optional<ResultForm> ResultFormNamed(std::string_view name) {
+  const auto found =
+      std::ranges::find(kFormNames, name, &std::pair<std::string_view, ResultForm>::first);
+  if (found == kFormNames.end()) {
+    return std::nullopt;
+  }
+  return found->second;
+}
+
+std::vector<std::string_view> ResultFormNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, form] : kFormNames) {
+    names.push_back(name);
+  }
+  return names;
+}
+
+CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options) {
+  CodeResult code = FormLines(settings, options, std::nullopt);
+  if (code.Outcome == StatementOutcome::EmptyMessage || options.MaxLine == 0 ||
+      ContinueLongLines(code.Lines, options.MaxLine)) {
+    return code;
+  }
+  std::vector<std::string> lines = MessageVariableLines(settings, options);
+  code = FormLines(settings, options, kMessageVariable);
+  // The rest of the call (a long title, say) may still need continuing.
+  ContinueLongLines(code.Lines, options.MaxLine);
+  lines.insert(lines.end(), code.Lines.begin(), code.Lines.end());
+  code.Lines = std::move(lines);
+  return code;
+}
+
+}  // namespace tarvix

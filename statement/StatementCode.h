@@ -1,0 +1,63 @@
+#pragma once
+
+// Code around the `MsgBox` call: the bare statement, or the function form inside code that
+// handles the answer, cut into lines no longer than asked.
+//
+//   BuilderSettings ──► BuildMsgBoxCode ──► CodeResult (lines)
+//                         ├─ BuildMsgBoxArguments (Statement.h)
+//                         ├─ AnswerOptions (StyleTables.h): the Case and If constants
+//                         └─ ContinueLine (LineContinuation.h), or a `Msg` variable built up
+//                            first when one statement would need too many continuations
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Dialect.h"
+#include "Statement.h"
+
+namespace tarvix {
+
+struct BuilderSettings;
+
+/// What is written around the call.
+enum class ResultForm {
+  /// The bare statement, as "Copy" makes it.
+  Statement,
+  /// `If MsgBox(...) = <first button's answer> Then` with an empty body.
+  If,
+  /// `Select Case MsgBox(...)` with a `Case` for each button of the set.
+  Select,
+  /// `Answer = MsgBox(...)` after a declaration of `Answer`.
+  Assign,
+};
+
+/// The form of a command-line name ("if", "select", "assign"), or nothing.
+std::optional<ResultForm> ResultFormNamed(std::string_view name);
+/// The command-line names of the forms that handle the answer, in the order above.
+std::vector<std::string_view> ResultFormNames();
+
+struct CodeOptions {
+  Dialect Language = Dialect::Vb4;
+  ResultForm Form = ResultForm::Statement;
+  /// The longest a line may be, in characters; 0 for no limit.
+  std::size_t MaxLine = 0;
+};
+
+struct CodeResult {
+  StatementOutcome Outcome = StatementOutcome::EmptyMessage;
+  /// The code's lines, without line ends; none for `EmptyMessage`.
+  std::vector<std::string> Lines;
+  bool HelpContextMissing = false;
+  bool HelpFileLeftOut = false;
+};
+
+/// The length of the longest line VB reads.
+inline constexpr std::size_t VbMostLineLength = 1023;
+
+/// The code for the settings in the options' dialect and form.
+CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options);
+
+}  // namespace tarvix

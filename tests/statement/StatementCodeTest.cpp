@@ -1,0 +1,208 @@
+#include "StatementCode.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BuilderSettings.h"
+#include "LineContinuation.h"
+#include "VbStatementReader.h"
+
+namespace tarvix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct FormCase {
+  const char* name;
+  Dialect dialect;
+  ResultForm form;
+  std::int32_t buttons;
+  Lines lines;
+};
+
+TEST(BuildMsgBoxCode, WritesTheCallInsideCodeThatHandlesTheAnswer) {
+  const FormCase cases[] = {
+      {"vb4 statement",
+       Dialect::Vb4,
+       ResultForm::Statement,
+       0,
+       {R"(MsgBox "m" , vbCritical , "Dialog")"}},
+      {"vb4 if",
+       Dialect::Vb4,
+       ResultForm::If,
+       4,
+       {R"(If MsgBox("m" , vbCritical+vbYesNo , "Dialog") = vbYes Then)", "    ", "End If"}},
+      {"libreoffice if",
+       Dialect::LibreOffice,
+       ResultForm::If,
+       2,
+       {R"(If MsgBox("m" , MB_ICONSTOP+MB_ABORTRETRYIGNORE , "Dialog") = IDABORT Then)", "    ",
+        "End If"}},
+      {"vb6 select",
+       Dialect::Vb6,
+       ResultForm::Select,
+       3,
+       {R"(Select Case MsgBox("m" , vbCritical+vbYesNoCancel , "Dialog"))", "    Case vbYes",
+        "        ", "    Case vbNo", "        ", "    Case vbCancel", "        ", "End Select"}},
+      {"libreoffice select",
+       Dialect::LibreOffice,
+       ResultForm::Select,
+       5,
+       {R"(Select Case MsgBox("m" , MB_ICONSTOP+MB_RETRYCANCEL , "Dialog"))", "    Case IDRETRY",
+        "        ", "    Case IDCANCEL", "        ", "End Select"}},
+      {"vb4 select of OK alone",
+       Dialect::Vb4,
+       ResultForm::Select,
+       0,
+       {R"(Select Case MsgBox("m" , vbCritical , "Dialog"))", "    Case vbOK", "        ",
+        "End Select"}},
+      {"vb4 assign",
+       Dialect::Vb4,
+       ResultForm::Assign,
+       1,
+       {"Dim Answer As Integer", R"(Answer = MsgBox("m" , vbCritical+vbOKCancel , "Dialog"))"}},
+      {"vb6 assign",
+       Dialect::Vb6,
+       ResultForm::Assign,
+       0,
+       {"Dim Answer As VbMsgBoxResult", R"(Answer = MsgBox("m" , vbCritical , "Dialog"))"}},
+      {"libreoffice assign",
+       Dialect::LibreOffice,
+       ResultForm::Assign,
+       0,
+       {"Dim Answer As Integer", R"(Answer = MsgBox("m" , MB_ICONSTOP , "Dialog"))"}},
+  };
+  for (const auto& c : cases) {
+    BuilderSettings settings = InitialBuilderSettings();
+    settings.MessageText = "m";
+    settings.ButtonsStyle = c.buttons;
+    const CodeResult code = BuildMsgBoxCode(settings, {c.dialect, c.form, 0});
+    EXPECT_EQ(code.Outcome, StatementOutcome::Built) << c.name;
+    EXPECT_EQ(code.Lines, c.lines) << c.name;
+  }
+}
+
+TEST(BuildMsgBoxCode, BuildsNothingForAnEmptyMessage) {
+  BuilderSettings settings = InitialBuilderSettings();
+  settings.MessageText.clear();
+  const CodeResult code = BuildMsgBoxCode(settings, {Dialect::Vb6, ResultForm::Select, 80});
+  EXPECT_EQ(code.Outcome, StatementOutcome::EmptyMessage);
+  EXPECT_TRUE(code.Lines.empty());
+}
+
+// The statement as one line again: continuations dropped with the indentation after them.
+std::string Joined(const Lines& lines) {
+  std::string joined = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_TRUE(joined.ends_with(" _")) << joined;
+    joined.resize(joined.size() - 2);
+    EXPECT_TRUE(lines[i].starts_with("    ")) << lines[i];
+    joined += lines[i].substr(4);
+  }
+  return joined;
+}
+
+// The message of a `Msg` build-up, as one expression.
+std::string MessageOfVariable(const Lines& lines, std::size_t& next) {
+  EXPECT_EQ(lines[0], "Dim Msg As String");
+  std::string expression;
+  for (next = 1; next < lines.size(); ++next) {
+    const std::string& line = lines[next];
+    if (line.starts_with("Msg = Msg ")) {
+      expression += line.substr(10);
+    } else if (line.starts_with("Msg = ")) {
+      expression += line.substr(6);
+    } else {
+      break;
+    }
+  }
+  return expression;
+}
+
+std::string RandomMessage(std::mt19937& random, std::size_t length) {
+  static const char* const kPieces[] = {"a", "Z", " ", "\t", "\"",  "\r\n",
+                                        "é", "€", ",", "+",  "\x01"};
+  std::string text;
+  while (CharacterCount(text) < length) {
+    text += kPieces[random() % std::size(kPieces)];
+  }
+  return text;
+}
+
+std::string WithoutLineFeeds(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
+TEST(BuildMsgBoxCode, KeepsEveryLineWithinTheLimitAndTheValuesAsTheyWere) {
+  std::mt19937 random(80);
+  for (int round = 0; round < 600; ++round) {
+    BuilderSettings settings = InitialBuilderSettings();
+    // Short, long and very long messages, some of them one long literal.
+    const std::size_t length = std::vector<std::size_t>{10, 200, 900, 5000}[random() % 4];
+    settings.MessageText =
+        random() % 4 == 0 ? std::string(length, 'x') : RandomMessage(random, length);
+    settings.TitleText = RandomMessage(random, random() % 30);
+    const std::size_t maxLine = 80 + random() % 200;
+    const Dialect dialect = Dialects()[random() % Dialects().size()];
+    const std::string trace = ::testing::PrintToString(settings.MessageText.substr(0, 60)) +
+                              " max " + std::to_string(maxLine);
+    const CodeResult code = BuildMsgBoxCode(settings, {dialect, ResultForm::Statement, maxLine});
+    ASSERT_EQ(code.Outcome, StatementOutcome::Built) << trace;
+    for (const std::string& line : code.Lines) {
+      ASSERT_LE(CharacterCount(line), maxLine) << trace << "\n" << line;
+    }
+    std::size_t statementAt = 0;
+    std::string message;
+    if (code.Lines.front().starts_with("Dim Msg")) {
+      message = *testing::EvaluateExpression(MessageOfVariable(code.Lines, statementAt));
+      EXPECT_GT(CharacterCount(BuildMsgBoxStatement(settings, dialect).StatementText),
+                maxLine * (MostContinuations + 1) / 2)
+          << trace;
+    }
+    const Lines statement(code.Lines.begin() + static_cast<std::ptrdiff_t>(statementAt),
+                          code.Lines.end());
+    ASSERT_LE(statement.size(), MostContinuations + 1) << trace;
+    std::string joined = Joined(statement);
+    if (statementAt > 0) {
+      // The reader evaluates literals alone, so the variable stands as an empty one.
+      ASSERT_TRUE(joined.starts_with("MsgBox Msg , ")) << joined;
+      joined.replace(0, 10, "MsgBox \"\"");
+    }
+    const auto read = testing::ReadMsgBoxStatement(joined);
+    ASSERT_TRUE(read.has_value()) << trace << "\n" << joined;
+    if (statementAt == 0) {
+      message = read->Message;
+    }
+    EXPECT_EQ(message, WithoutLineFeeds(settings.MessageText)) << trace;
+    EXPECT_EQ(read->Title, WithoutLineFeeds(settings.TitleText)) << trace;
+  }
+}
+
+TEST(BuildMsgBoxCode, LeavesShortLinesAsTheyAre) {
+  BuilderSettings settings = InitialBuilderSettings();
+  const CodeResult code = BuildMsgBoxCode(settings, {Dialect::Vb4, ResultForm::If, 80});
+  EXPECT_EQ(code.Lines, BuildMsgBoxCode(settings, {Dialect::Vb4, ResultForm::If, 0}).Lines);
+}
+
+TEST(ContinueLine, BreaksAtTermsAndCutsOnlyALiteralTooLongForALine) {
+  const std::string line = "MsgBox \"" + std::string(70, 'a') + "\"+chr( 13)+\"" +
+                           std::string(200, 'b') + "\" , vbCritical+vbYesNo , \"T\"";
+  const Lines lines = ContinueLine(line, 80);
+  const Lines expected = {
+      "MsgBox  _",
+      "    \"" + std::string(70, 'a') + "\" _",
+      "    +chr( 13) _",
+      "    +\"" + std::string(71, 'b') + "\" _",
+      "    +\"" + std::string(71, 'b') + "\" _",
+      "    +\"" + std::string(58, 'b') + "\" , vbCritical _",
+      "    +vbYesNo , \"T\"",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace tarvix
