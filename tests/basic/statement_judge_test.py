@@ -164,20 +164,25 @@ class ResultCode(JudgedTest):
                         for row in random_rows(dialect, 40, f"result-{form}"))
 
 
-def long_table(dialect):
-    """Messages past one line, one literal past the line, and ones past 24 continuations."""
-    words = " ".join(f"word{n}" for n in range(600))
-    rows = [
-        ("words past 24 continuations", dict(message=words), 80),
-        ("line breaks past 24 continuations", dict(message="ab\r\n" * 400), 80),
-        ("quotes only", dict(message='"' * 300), 80),
-        ("one literal longer than the line", dict(message="x" * 500), 80),
-        ("letters beyond ASCII", dict(message="Grüße 中文 😀 " * 200), 80),
-        ("long title and help file", dict(message="m", title='T"' * 150, help_file="H" * 300,
-                                          context="IDH_SAVE"), 80),
-        ("just over the limit", dict(message="y" * 60), 80),
-        ("past 24 continuations of 1023", dict(message="z\r\n" * 2500), 1023),
-    ]
+WORDS = " ".join(f"word{n}" for n in range(600))
+# Messages past one line, one literal past the line, and ones past 24 continuations, with the
+# line limit for each.
+LONG_MESSAGES = [
+    ("words past 24 continuations", dict(message=WORDS), 80),
+    ("line breaks past 24 continuations", dict(message="ab\r\n" * 400), 80),
+    ("quotes only", dict(message='"' * 300), 80),
+    ("one literal longer than the line", dict(message="x" * 500), 80),
+    ("letters beyond ASCII", dict(message="Grüße 中文 😀 " * 200), 80),
+    ("just over the limit", dict(message="y" * 60), 80),
+    ("past 24 continuations of 1023", dict(message="z\r\n" * 2500), 1023),
+]
+LONG_TITLES = [
+    ("long title", dict(message="m", title='T"' * 150), 80),
+    ("long help file", dict(message="m", help_file="H" * 2500, context="1"), 80),
+]
+
+
+def long_table(dialect, rows):
     for name, row, limit in rows:
         for named, settings in table(dialect, [(name, row)]):
             yield named, settings, limit
@@ -189,10 +194,10 @@ def random_long_rows(dialect, count, purpose):
         yield name, settings, limits.choice([80, 81, 100, 132, 255, 1023])
 
 
-class LongLines(JudgedTest):
-    """`--max-line N` code gives what the one-line form gives, with no line longer than N."""
-
+class LongLineTest(JudgedTest):
     def judge_long(self, rows, form=None):
+        """`--max-line N` code must give what the one-line form gives, with no line longer than
+        N and no statement of more than 24 continuations."""
         jobs = []
         for name, settings, limit in rows:
             extra = ("--max-line", str(limit))
@@ -204,8 +209,13 @@ class LongLines(JudgedTest):
                 jobs.append(result_job(name, settings, form, extra, checks))
         return self.judge_jobs(jobs)
 
+
+class LongLines(LongLineTest):
+    """Messages too long for a line."""
+
     def test_table(self):
-        runs = self.judge_long(row for dialect in DIALECTS for row in long_table(dialect))
+        runs = self.judge_long(row for dialect in DIALECTS
+                               for row in long_table(dialect, LONG_MESSAGES))
         self.assertTrue(any("Dim Msg As String" in run.code for run in runs),
                         "no case built the message up in a variable")
 
@@ -217,6 +227,13 @@ class LongLines(JudgedTest):
         for form in RESULT_FORMS:
             self.judge_long((row for dialect in DIALECTS
                              for row in random_long_rows(dialect, 10, f"long-{form}")), form)
+
+
+class LongTitleAndHelpFile(LongLineTest):
+    """A title or help file too long for 24 continuations of its own."""
+
+    def test_table(self):
+        self.judge_long(row for dialect in DIALECTS for row in long_table(dialect, LONG_TITLES))
 
 
 def main():

@@ -44,6 +44,8 @@ TABLE = [
     ("title with quotes", dict(message=MESSAGE, title='Say "hi"')),
     ("title that is a quote", dict(message=MESSAGE, title='"')),
     ("title with a line break", dict(message=MESSAGE, title="Two\r\nlines")),
+    ("bare line feeds in title and help file",
+     dict(message=MESSAGE, title="a\nb\n", help_file="\nH.HLP", context="1")),
     ("help file with quotes", dict(message=MESSAGE, help_file='C:\\"odd" dir\\Ü.HLP',
                                    context="IDH_OPEN")),
     ("empty style before a title", dict(message='"', icon="none", title='"x"')),
@@ -73,8 +75,6 @@ CONTROL_TABLE = [
     ("escape sequence", dict(message="\x1b[31mred\x1b[0m\r\n")),
     ("control characters in title and help file",
      dict(message="x", title="\x01T\x7f\x1f", help_file="\x02H\x1b.HLP", context="1")),
-    ("bare line feeds in title and help file",
-     dict(message="x", title="a\nb\n", help_file="\nH.HLP", context="1")),
 ]
 
 
@@ -90,14 +90,12 @@ def table(dialect, rows=None):
 
 
 # Pieces of text that Basic or the generator treats specially, and ordinary ones.
-PIECES = ["a", "Hello", "x y", " ", "  ", '"', '""', "\r\n", "\r", "\t", "é", "Grüße", "€",
-          "Ωμέγα", "中文", "😀", "'", "REM ", ":", " _", "_", "&", "+", ",", " , ", "(", ")",
+PIECES = ["a", "Hello", "x y", " ", "  ", '"', '""', "\r\n", "\r", "\n", "\t", "é", "Grüße",
+          "€", "Ωμέγα", "中文", "😀", "'", "REM ", ":", " _", "_", "&", "+", ",", " , ", "(", ")",
           "chr( 13)", "\\", "=", "-", "0"]
-# A bare LF only in the message, where it counts as a line break.
-MESSAGE_PIECES = PIECES + ["\n", "\n\n"]
-# No NUL outside the message: a command-line argument cannot hold one. A bare LF is a line
-# break in the title and the help file too.
-CONTROL_PIECES = PIECES + [c for c in CONTROL_CHARACTERS if c != "\0"] + ["\n"]
+MESSAGE_PIECES = PIECES + ["\n\n"]
+# No NUL outside the message: a command-line argument cannot hold one.
+CONTROL_PIECES = PIECES + [c for c in CONTROL_CHARACTERS if c != "\0"]
 CONTROL_MESSAGE_PIECES = MESSAGE_PIECES + CONTROL_CHARACTERS
 
 
