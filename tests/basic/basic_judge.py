@@ -31,6 +31,7 @@ MOST_STARTS = 3
 START_LIMIT_SECONDS = 90
 # A batch runs in well under a second; only a dialog that waits for a click takes longer.
 CALL_LIMIT_SECONDS = 60
+STOP_LIMIT_SECONDS = 10
 # Big enough that a suite runs in a few calls; small enough for a quick compile, since Basic's
 # compile time grows with the square of a module's size (0.6 s for 140 KB, 11 s for 700 KB).
 BATCH_CASES = 250
@@ -156,12 +157,17 @@ class BasicJudge:
                 time.sleep(0.05)
 
     def _stop(self):
+        # A clean end while LibreOffice answers; a kill when it does not, or not in time.
+        killer = threading.Timer(STOP_LIMIT_SECONDS, self._kill)
+        killer.start()
         try:
             if not self._stopped_by_watchdog and self._desktop is not None:
                 self._desktop.terminate()
-            self._process.wait(timeout=10)
+            self._process.wait()
         except Exception:
-            pass  # a LibreOffice that does not end by itself is killed below
+            pass
+        finally:
+            killer.cancel()
         self._kill()
         self._process = None
 
