@@ -45,6 +45,13 @@ TVXClassObject::~TVXClassObject() {
   }
   queue_.clear();
   connection_.unregisterObject(path_, QDBusConnection::UnregisterTree);
+  // Qt goes on watching a registered object for its end even after unregisterObject, and then
+  // searches all the objects it serves: with thousands of them, letting a client's objects go
+  // would take quadratic time. Both of ours are off the bus already, so the watch has no work.
+  disconnect(this, &QObject::destroyed, nullptr, nullptr);
+  if (events_) {
+    disconnect(events_, &QObject::destroyed, nullptr, nullptr);
+  }
 }
 
 bool TVXClassObject::Register() {
