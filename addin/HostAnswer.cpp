@@ -25,27 +25,17 @@ class HostAnswerWaiter : public QObject {
     deadline_->start(answer.timeoutMs_);
   }
 
-  void Abandon() {
-    answer_ = nullptr;
-    Stop();
-  }
+  // Never called from one of our own signals: the coroutine has forgotten us before it resumes.
+  void Abandon() { delete this; }
 
  private:
-  void Stop() {
-    disconnect(watcher_, nullptr, this, nullptr);
-    deadline_->stop();
-    // We may be inside one of their signals right now.
-    deleteLater();
-  }
-
   void Resume(bool timedOut) {
-    if (!answer_) {
-      return;
-    }
     answer_->timedOut_ = timedOut;
     answer_->waiter_ = nullptr;
-    answer_ = nullptr;
-    Stop();
+    disconnect(watcher_, nullptr, this, nullptr);
+    deadline_->stop();
+    // We are inside one of their signals, and the coroutine may end the object that awaits.
+    deleteLater();
     waiting_.resume();
   }
 
