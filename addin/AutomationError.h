@@ -9,6 +9,9 @@ namespace tarvix {
 /// The D-Bus error name of a call that used an empty object reference.
 inline constexpr char kObjectNotSetError[] = "TarvixTool.Error.ObjectNotSet";
 
+/// The D-Bus error name of a CreateInstance past the limit of live objects per client.
+inline constexpr char kTooManyObjectsError[] = "TarvixTool.Error.TooManyObjects";
+
 /// The failure of one step of an automation call. It ends the call, and goes back to the calling
 /// client as the call's error: a D-Bus error name and one sentence for the user.
 class AutomationError : public std::runtime_error {

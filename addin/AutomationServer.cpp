@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "AddInLimits.h"
 #include "ProcessHold.h"
 #include "TVXClassFactory.h"
 
@@ -67,7 +68,7 @@ int AutomationServer::Run() {
     firstClientTimer.stop();
     firstClientWait.reset();
   });
-  firstClientTimer.start(kFirstClientWaitMs);
+  firstClientTimer.start(AddInLimits::FirstClientWaitMs());
 
   for (;;) {
     QCoreApplication::exec();

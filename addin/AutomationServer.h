@@ -14,9 +14,6 @@ class AutomationServer {
  public:
   static constexpr char kServiceName[] = "TarvixTool.TVXClass";
 
-  /// How long a server that was started waits for the first CreateInstance.
-  static constexpr int kFirstClientWaitMs = 10000;
-
   /// Needs a QApplication; serves on `connection`.
   AutomationServer(const QDBusConnection& connection, BuilderWindow& builder);
   ~AutomationServer();

@@ -2,25 +2,25 @@
 
 #include <QDBusVariant>
 
-#include "TVXEventsObject.h"
+#include "OwnedBusObject.h"
 
 namespace tarvix {
 
-OwnerPropertiesAdaptor::OwnerPropertiesAdaptor(TVXEventsObject* parent)
-    : QDBusAbstractAdaptor(parent), handler_(parent) {}
+OwnerPropertiesAdaptor::OwnerPropertiesAdaptor(OwnedBusObject* parent)
+    : QDBusAbstractAdaptor(parent), object_(parent) {}
 
 QDBusVariant OwnerPropertiesAdaptor::Get(const QString& interfaceName,
                                          const QString& propertyName) {
-  return handler_->Get(interfaceName, propertyName);
+  return object_->Get(interfaceName, propertyName);
 }
 
 void OwnerPropertiesAdaptor::Set(const QString& interfaceName, const QString& propertyName,
                                  const QDBusVariant& value) {
-  handler_->Set(interfaceName, propertyName, value);
+  object_->Set(interfaceName, propertyName, value);
 }
 
 QVariantMap OwnerPropertiesAdaptor::GetAll(const QString& interfaceName) {
-  return handler_->GetAll(interfaceName);
+  return object_->GetAll(interfaceName);
 }
 
 }  // namespace tarvix

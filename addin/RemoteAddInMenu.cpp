@@ -12,10 +12,12 @@ RemoteAddInMenu::RemoteAddInMenu(std::shared_ptr<const RemotePeer> peer,
                                  const QDBusObjectPath& path)
     : peer_(std::move(peer)), path_(path) {}
 
-std::shared_ptr<VBMenuItems> RemoteAddInMenu::MenuItems() {
-  auto reply = peer_->ProxyAt<VBExtAddInMenuProxy>(path_).MenuItems();
-  RemotePeer::Await(reply);
-  return RemotePeer::Refer<RemoteMenuItems>(peer_, reply.value());
+Async<std::shared_ptr<VBMenuItems>> RemoteAddInMenu::MenuItems() {
+  const auto peer = peer_;
+  const QDBusPendingReply<QDBusObjectPath> reply =
+      peer->ProxyAt<VBExtAddInMenuProxy>(path_).MenuItems();
+  co_await peer->Answer(reply);
+  co_return RemotePeer::Refer<RemoteMenuItems>(peer, reply.value());
 }
 
 }  // namespace tarvix

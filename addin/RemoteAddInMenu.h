@@ -14,7 +14,7 @@ class RemoteAddInMenu : public VBAddInMenu {
  public:
   RemoteAddInMenu(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
 
-  std::shared_ptr<VBMenuItems> MenuItems() override;
+  Async<std::shared_ptr<VBMenuItems>> MenuItems() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

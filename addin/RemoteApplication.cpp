@@ -12,10 +12,12 @@ RemoteApplication::RemoteApplication(std::shared_ptr<const RemotePeer> peer,
                                      const QDBusObjectPath& path)
     : peer_(std::move(peer)), path_(path) {}
 
-std::shared_ptr<VBAddInMenu> RemoteApplication::AddInMenu() {
-  auto reply = peer_->ProxyAt<VBExtApplicationProxy>(path_).AddInMenu();
-  RemotePeer::Await(reply);
-  return RemotePeer::Refer<RemoteAddInMenu>(peer_, reply.value());
+Async<std::shared_ptr<VBAddInMenu>> RemoteApplication::AddInMenu() {
+  const auto peer = peer_;
+  const QDBusPendingReply<QDBusObjectPath> reply =
+      peer->ProxyAt<VBExtApplicationProxy>(path_).AddInMenu();
+  co_await peer->Answer(reply);
+  co_return RemotePeer::Refer<RemoteAddInMenu>(peer, reply.value());
 }
 
 }  // namespace tarvix

@@ -14,7 +14,7 @@ class RemoteApplication : public VBApplication {
  public:
   RemoteApplication(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
 
-  std::shared_ptr<VBAddInMenu> AddInMenu() override;
+  Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

@@ -12,15 +12,18 @@ RemoteMenuItems::RemoteMenuItems(std::shared_ptr<const RemotePeer> peer,
                                  const QDBusObjectPath& path)
     : peer_(std::move(peer)), path_(path) {}
 
-std::shared_ptr<VBMenuLine> RemoteMenuItems::Add(const std::string& caption) {
-  auto reply = peer_->ProxyAt<VBExtMenuItemsProxy>(path_).Add(QString::fromStdString(caption));
-  RemotePeer::Await(reply);
-  return RemotePeer::Refer<RemoteMenuLine>(peer_, reply.value());
+Async<std::shared_ptr<VBMenuLine>> RemoteMenuItems::Add(std::string caption) {
+  const auto peer = peer_;
+  const QDBusPendingReply<QDBusObjectPath> reply =
+      peer->ProxyAt<VBExtMenuItemsProxy>(path_).Add(QString::fromStdString(caption));
+  co_await peer->Answer(reply);
+  co_return RemotePeer::Refer<RemoteMenuLine>(peer, reply.value());
 }
 
-void RemoteMenuItems::Remove(const std::shared_ptr<VBMenuLine>& item) {
-  auto reply = peer_->ProxyAt<VBExtMenuItemsProxy>(path_).Remove(RemoteMenuLine::PathOf(item));
-  RemotePeer::Await(reply);
+Async<> RemoteMenuItems::Remove(std::shared_ptr<VBMenuLine> item) {
+  const auto peer = peer_;
+  co_await peer->Answer(
+      peer->ProxyAt<VBExtMenuItemsProxy>(path_).Remove(RemoteMenuLine::PathOf(item)));
 }
 
 }  // namespace tarvix

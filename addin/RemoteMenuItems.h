@@ -14,8 +14,8 @@ class RemoteMenuItems : public VBMenuItems {
  public:
   RemoteMenuItems(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
 
-  std::shared_ptr<VBMenuLine> Add(const std::string& caption) override;
-  void Remove(const std::shared_ptr<VBMenuLine>& item) override;
+  Async<std::shared_ptr<VBMenuLine>> Add(std::string caption) override;
+  Async<> Remove(std::shared_ptr<VBMenuLine> item) override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

@@ -16,16 +16,17 @@ QDBusObjectPath RemoteMenuLine::PathOf(const std::shared_ptr<VBMenuLine>& line) 
   return remote ? remote->path_ : RemotePeer::EmptyReference();
 }
 
-std::int32_t RemoteMenuLine::ConnectEvents(const std::shared_ptr<TVXEvents>& handler) {
-  auto reply =
-      peer_->ProxyAt<VBExtMenuLineProxy>(path_).ConnectEvents(peer_->ExportHandler(handler));
-  RemotePeer::Await(reply);
-  return reply.value();
+Async<std::int32_t> RemoteMenuLine::ConnectEvents(std::shared_ptr<TVXEvents> handler) {
+  const auto peer = peer_;
+  const QDBusPendingReply<int> reply =
+      peer->ProxyAt<VBExtMenuLineProxy>(path_).ConnectEvents(peer->ExportHandler(handler));
+  co_await peer->Answer(reply);
+  co_return reply.value();
 }
 
-void RemoteMenuLine::DisconnectEvents(std::int32_t connectionId) {
-  auto reply = peer_->ProxyAt<VBExtMenuLineProxy>(path_).DisconnectEvents(connectionId);
-  RemotePeer::Await(reply);
+Async<> RemoteMenuLine::DisconnectEvents(std::int32_t connectionId) {
+  const auto peer = peer_;
+  co_await peer->Answer(peer->ProxyAt<VBExtMenuLineProxy>(path_).DisconnectEvents(connectionId));
 }
 
 }  // namespace tarvix

@@ -17,8 +17,8 @@ class RemoteMenuLine : public VBMenuLine {
   /// The object path by which the host knows `line`; "/" for an empty reference.
   static QDBusObjectPath PathOf(const std::shared_ptr<VBMenuLine>& line);
 
-  std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) override;
-  void DisconnectEvents(std::int32_t connectionId) override;
+  Async<std::int32_t> ConnectEvents(std::shared_ptr<TVXEvents> handler) override;
+  Async<> DisconnectEvents(std::int32_t connectionId) override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

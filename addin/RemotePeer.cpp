@@ -4,11 +4,8 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCall>
 #include <algorithm>
 #include <utility>
-
-#include "AutomationError.h"
 
 namespace tarvix {
 
@@ -66,17 +63,8 @@ QDBusObjectPath RemotePeer::EmptyReference() {
   return QDBusObjectPath(QStringLiteral("/"));
 }
 
-void RemotePeer::Await(QDBusPendingCall& call) {
-  call.waitForFinished();
-  if (!call.isError()) {
-    return;
-  }
-  const QDBusError error = call.error();
-  if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout) {
-    throw AutomationError(error.name().toStdString(),
-                          "The development environment did not answer the add-in in time.");
-  }
-  throw AutomationError(error.name().toStdString(), error.message().toStdString());
+HostAnswer RemotePeer::Answer(const QDBusPendingCall& call) {
+  return HostAnswer(call, AddInLimits::HostCallTimeoutMs());
 }
 
 }  // namespace tarvix

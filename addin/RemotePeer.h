@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "AddInLimits.h"
+#include "HostAnswer.h"
+
 class QDBusContext;
-class QDBusPendingCall;
 
 namespace tarvix {
 
@@ -21,9 +23,6 @@ class RemotePeer {
  public:
   /// Exports the click handler on our connection and gives its object path.
   using HandlerExporter = std::function<QDBusObjectPath(const std::shared_ptr<TVXEvents>&)>;
-
-  /// How long the add-in waits for the host, so that a hung host cannot freeze it for long.
-  static constexpr int kCallTimeoutMs = 5000;
 
   RemotePeer(const QDBusConnection& connection, QString name, HandlerExporter exportHandler);
 
@@ -46,8 +45,7 @@ class RemotePeer {
     return IsEmptyReference(path) ? nullptr : std::make_shared<Remote>(peer, path);
   }
 
-  /// A generated proxy for the peer's object at `path`, with the add-in's call timeout. Valid
-  /// until the next call of ProxyAt.
+  /// A generated proxy for the peer's object at `path`. Valid until the next call of ProxyAt.
   template <class Proxy>
   Proxy& ProxyAt(const QDBusObjectPath& path) const {
     const QString key = QLatin1String(Proxy::staticInterfaceName()) + path.path();
@@ -55,12 +53,14 @@ class RemotePeer {
       return static_cast<Proxy&>(*cached);
     }
     auto proxy = std::make_unique<Proxy>(name_, path.path(), connection_);
-    proxy->setTimeout(kCallTimeoutMs);
+    // Our own precise limit ends the wait first; the bus library's own one only tidies up.
+    proxy->setTimeout(2 * AddInLimits::HostCallTimeoutMs());
     return static_cast<Proxy&>(Keep(key, std::move(proxy)));
   }
 
-  /// Waits for the host's answer; a failure throws AutomationError with the host's own error.
-  static void Await(QDBusPendingCall& call);
+  /// Awaits the host's answer within the add-in's limit; a failure throws AutomationError with
+  /// the host's own error.
+  static HostAnswer Answer(const QDBusPendingCall& call);
 
  private:
   QDBusAbstractInterface* Cached(const QString& key) const;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include "AutomationServer.h"
 
@@ -12,8 +13,10 @@ namespace tarvix {
 
 namespace {
 
-// The bus reads Exec like a shell command line, so a path with blanks or quotes is quoted.
-std::string QuotedForExec(const std::string& path) {
+// The bus reads an Exec value in two steps: first as a key of a desktop-style file, which turns
+// \s, \t, \n, \r and \\ into their characters and rejects every other backslash; then the
+// result as a shell-like command line, where single quotes keep everything but a single quote.
+std::string ShellQuoted(const std::string& path) {
   const bool plain = path.find_first_not_of(
                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                          "0123456789/._+-") == std::string::npos;
@@ -27,6 +30,36 @@ std::string QuotedForExec(const std::string& path) {
   return quoted + "'";
 }
 
+std::string EscapedForKeyFile(const std::string& value) {
+  std::string escaped;
+  for (const char c : value) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The bus ignores a service file that is not UTF-8 throughout.
+bool IsUtf8(const std::string& text) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString decoded = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return !decoder.hasError();
+}
+
 }  // namespace
 
 std::string ServiceRegistration::ServiceFilePath() {
@@ -38,22 +71,30 @@ std::string ServiceRegistration::ServiceFilePath() {
   return (dataHome + QStringLiteral("/dbus-1/services/") + QLatin1String(kFileName)).toStdString();
 }
 
-std::string ServiceRegistration::ServiceFileText(const std::string& executable) {
+std::optional<std::string> ServiceRegistration::ServiceFileText(const std::string& executable) {
+  if (!IsUtf8(executable)) {
+    return std::nullopt;
+  }
   return std::string("[D-BUS Service]\nName=") + AutomationServer::kServiceName +
-         "\nExec=" + QuotedForExec(executable) + " --automation\n";
+         "\nExec=" + EscapedForKeyFile(ShellQuoted(executable)) + " --automation\n";
 }
 
 std::optional<std::string> ServiceRegistration::Register(const std::string& executable) {
+  const std::optional<std::string> text = ServiceFileText(executable);
+  if (!text) {
+    return std::string(
+        "The session bus cannot start Tarvix from a path that is not UTF-8 text; "
+        "move the program to a folder whose name is.");
+  }
   const QString path = QString::fromStdString(ServiceFilePath());
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {
     return "Tarvix could not create the folder " + folder.toStdString() + ".";
   }
   QSaveFile file(path);
-  const std::string text = ServiceFileText(executable);
   if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
+      file.write(text->data(), static_cast<qint64>(text->size())) !=
+          static_cast<qint64>(text->size()) ||
       !file.commit()) {
     return "Tarvix could not write " + path.toStdString() + ": " +
            file.errorString().toStdString() + ".";

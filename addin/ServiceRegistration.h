@@ -15,8 +15,9 @@ class ServiceRegistration {
   /// "~/.local/share".
   static std::string ServiceFilePath();
 
-  /// The file's text for the executable at the absolute path `executable`.
-  static std::string ServiceFileText(const std::string& executable);
+  /// The file's text for the executable at the absolute path `executable`; nothing when the bus
+  /// could not read that path from the file.
+  static std::optional<std::string> ServiceFileText(const std::string& executable);
 
   /// Writes the service file; on failure, the sentence that tells the user why.
   static std::optional<std::string> Register(const std::string& executable);

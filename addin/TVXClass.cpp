@@ -17,14 +17,14 @@ constexpr char kMenuCaption[] = "Tarvix";
 
 TVXClass::TVXClass(BuilderWindow& builder) : builder_(builder) {}
 
-void TVXClass::ConnectAddIn(const std::shared_ptr<VBApplication>& VBInstance) {
+Async<> TVXClass::ConnectAddIn(std::shared_ptr<VBApplication> VBInstance) {
   HostApplication = VBInstance;
 
   // The menu and its collection are only borrowed: they go again at the end of this block.
   {
-    const auto menu = Use(HostApplication).AddInMenu();
-    const auto items = Use(menu).MenuItems();
-    AddInMenuItem = Use(items).Add(kMenuCaption);
+    const auto menu = co_await Use(HostApplication).AddInMenu();
+    const auto items = co_await Use(menu).MenuItems();
+    AddInMenuItem = co_await Use(items).Add(kMenuCaption);
   }
 
   if (!ClickHandler) {
@@ -32,15 +32,15 @@ void TVXClass::ConnectAddIn(const std::shared_ptr<VBApplication>& VBInstance) {
   }
   ClickHandler->SetTVXMenuLine(AddInMenuItem);
 
-  ConnectionId = Use(AddInMenuItem).ConnectEvents(ClickHandler);
+  ConnectionId = co_await Use(AddInMenuItem).ConnectEvents(ClickHandler);
 }
 
-void TVXClass::DisconnectAddIn(std::int16_t /*Mode*/) {
-  Use(AddInMenuItem).DisconnectEvents(ConnectionId);
+Async<> TVXClass::DisconnectAddIn(std::int16_t /*Mode*/) {
+  co_await Use(AddInMenuItem).DisconnectEvents(ConnectionId);
 
-  const auto menu = Use(HostApplication).AddInMenu();
-  const auto items = Use(menu).MenuItems();
-  Use(items).Remove(AddInMenuItem);
+  const auto menu = co_await Use(HostApplication).AddInMenu();
+  const auto items = co_await Use(menu).MenuItems();
+  co_await Use(items).Remove(AddInMenuItem);
 }
 
 }  // namespace tarvix

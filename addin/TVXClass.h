@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Async.h"
+
 namespace tarvix {
 
 class BuilderWindow;
@@ -11,7 +13,9 @@ class VBApplication;
 class VBMenuLine;
 
 /// The add-in's public class: the environment connects the add-in through it. Each step of a
-/// call runs in order; a failing step throws AutomationError, and the steps before it stay done.
+/// call runs in order, and may wait for the environment; a failing step throws AutomationError
+/// where the call is awaited, and the steps before it stay done. The caller runs one call of an
+/// object at a time.
 ///
 /// The three references are released only when the object is destroyed, never by DisconnectAddIn.
 class TVXClass {
@@ -20,11 +24,11 @@ class TVXClass {
 
   /// Keeps `VBInstance`, adds the item "Tarvix" to its Add-Ins menu and connects the click
   /// handler to it. A second call adds a second item and connects the same handler to it.
-  void ConnectAddIn(const std::shared_ptr<VBApplication>& VBInstance);
+  Async<> ConnectAddIn(std::shared_ptr<VBApplication> VBInstance);
 
   /// Disconnects the handler from the item of the last ConnectAddIn, then removes that item.
   /// `Mode` is neither read nor changed.
-  void DisconnectAddIn(std::int16_t Mode);
+  Async<> DisconnectAddIn(std::int16_t Mode);
 
  private:
   BuilderWindow& builder_;

@@ -4,8 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
-#include <algorithm>
 
+#include "AddInLimits.h"
+#include "AutomationError.h"
 #include "ClassFactoryAdaptor.h"
 #include "TVXClassObject.h"
 
@@ -27,14 +28,10 @@ bool TVXClassFactory::Register() {
   return connection_.registerObject(QLatin1String(kPath), this, QDBusConnection::ExportAdaptors);
 }
 
-bool TVXClassFactory::Owns(const QString& owner) const {
-  return std::any_of(instances_.begin(), instances_.end(),
-                     [&](const auto& entry) { return entry.second->Owner() == owner; });
-}
-
 QDBusObjectPath TVXClassFactory::CreateInstance() {
   const QString owner = message().service();
-  if (!Owns(owner)) {
+  const auto held = pathsByOwner_.find(owner);
+  if (held == pathsByOwner_.end()) {
     owners_->addWatchedService(owner);
     // The owner may have left before the watch began; then nobody could ever release the object.
     if (!connection_.interface()->isServiceRegistered(owner).value()) {
@@ -43,42 +40,77 @@ QDBusObjectPath TVXClassFactory::CreateInstance() {
                      QStringLiteral("The connection that asked for the add-in object is gone."));
       return {};
     }
+  } else if (held->second.size() >= AddInLimits::ObjectsPerClient()) {
+    sendErrorReply(QLatin1String(kTooManyObjectsError),
+                   QStringLiteral("A development environment may hold at most %1 add-in objects "
+                                  "at once; release one first.")
+                       .arg(AddInLimits::ObjectsPerClient()));
+    return {};
   }
 
   const QString path = QStringLiteral("%1/%2").arg(QLatin1String(kPath)).arg(++lastNumber_);
   auto instance = std::make_unique<TVXClassObject>(connection_, path, owner, builder_);
   if (!instance->Register()) {
-    if (!Owns(owner)) {
+    if (held == pathsByOwner_.end()) {
       owners_->removeWatchedService(owner);
     }
     sendErrorReply(QDBusError::Failed,
                    QStringLiteral("The add-in could not offer a new object on the bus."));
     return {};
   }
+  connect(
+      instance.get(), &TVXClassObject::Released, this, [this, path] { Forget(path); },
+      Qt::QueuedConnection);
   instances_.emplace(path, std::move(instance));
+  pathsByOwner_[owner].insert(path);
   emit InstanceCreated();
   return QDBusObjectPath(path);
 }
 
 void TVXClassFactory::Release(const QDBusObjectPath& instance) {
   const auto found = instances_.find(instance.path());
-  if (found == instances_.end()) {
+  if (found == instances_.end() || found->second->IsReleased()) {
     sendErrorReply(QDBusError::UnknownObject,
                    QStringLiteral("No add-in object is at %1.").arg(instance.path()));
     return;
   }
-  if (!found->second->AdmitsCaller(*this)) {
+  TVXClassObject& object = *found->second;
+  if (!object.AdmitsCaller(*this)) {
+    return;
+  }
+  if (object.IsBusy()) {
+    // The calls that came before are served first, as they would be by a single-threaded server.
+    setDelayedReply(true);
+    object.QueueRelease(message());
+    return;
+  }
+  Forget(instance.path());
+}
+
+void TVXClassFactory::Forget(const QString& path) {
+  const auto found = instances_.find(path);
+  if (found == instances_.end()) {
     return;
   }
   const QString owner = found->second->Owner();
   instances_.erase(found);
-  if (!Owns(owner)) {
+  const auto held = pathsByOwner_.find(owner);
+  held->second.erase(path);
+  if (held->second.empty()) {
+    pathsByOwner_.erase(held);
     owners_->removeWatchedService(owner);
   }
 }
 
 void TVXClassFactory::ReleaseAllOf(const QString& owner) {
-  std::erase_if(instances_, [&](const auto& entry) { return entry.second->Owner() == owner; });
+  const auto held = pathsByOwner_.find(owner);
+  if (held == pathsByOwner_.end()) {
+    return;
+  }
+  for (auto path = held->second.rbegin(); path != held->second.rend(); ++path) {
+    instances_.erase(*path);
+  }
+  pathsByOwner_.erase(held);
   owners_->removeWatchedService(owner);
 }
 

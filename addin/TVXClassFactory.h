@@ -5,8 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 
 class QDBusObjectPath;
 class QDBusServiceWatcher;
@@ -16,8 +17,8 @@ namespace tarvix {
 class BuilderWindow;
 class TVXClassObject;
 
-/// The class factory at "/TarvixTool/TVXClass": it makes TVXClass objects for any client and
-/// lets them go when their owner releases them or leaves the bus.
+/// The class factory at "/TarvixTool/TVXClass": it makes TVXClass objects for any client, up to
+/// a limit per client, and lets them go when their owner releases them or leaves the bus.
 class TVXClassFactory : public QObject, protected QDBusContext {
   Q_OBJECT
 
@@ -41,12 +42,15 @@ class TVXClassFactory : public QObject, protected QDBusContext {
 
  private:
   void ReleaseAllOf(const QString& owner);
-  bool Owns(const QString& owner) const;
+  void Forget(const QString& path);
 
   QDBusConnection connection_;
   BuilderWindow& builder_;
   QDBusServiceWatcher* owners_;
-  std::map<QString, std::unique_ptr<TVXClassObject>> instances_;
+  std::unordered_map<QString, std::unique_ptr<TVXClassObject>> instances_;
+  // The paths each owner holds, in the order in which Qt keeps them, so that the last one goes
+  // first and Qt never has to move the others.
+  std::unordered_map<QString, std::set<QString>> pathsByOwner_;
   std::uint64_t lastNumber_ = 0;
 };
 

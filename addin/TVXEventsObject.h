@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QDBusContext>
-#include <QObject>
-#include <QVariantMap>
 #include <memory>
 
+#include "OwnedBusObject.h"
+
 class QDBusObjectPath;
-class QDBusVariant;
 
 namespace tarvix {
 
-class RemotePeer;
 class TVXEvents;
 
 /// A TVXEvents object on the bus, at "<instance>/TVXEvents"; only the instance's owner may use it.
-class TVXEventsObject : public QObject, protected QDBusContext {
+class TVXEventsObject : public OwnedBusObject {
   Q_OBJECT
 
  public:
@@ -29,16 +26,13 @@ class TVXEventsObject : public QObject, protected QDBusContext {
   void SetTVXMenuLine(const QDBusObjectPath& menuLine);
   void AfterClick();
 
-  // org.freedesktop.DBus.Properties, served here so that foreign callers can be refused.
-  QDBusVariant Get(const QString& interfaceName, const QString& propertyName);
-  void Set(const QString& interfaceName, const QString& propertyName, const QDBusVariant& value);
-  QVariantMap GetAll(const QString& interfaceName);
+ protected:
+  QString InterfaceName() const override;
+  QVariantMap Properties() const override;
+  void SetProperty(const QString& name, const QDBusVariant& value) override;
 
  private:
-  bool IsOurProperty(const QString& interfaceName, const QString& propertyName);
-
   std::shared_ptr<TVXEvents> events_;
-  std::shared_ptr<const RemotePeer> peer_;
 };
 
 }  // namespace tarvix

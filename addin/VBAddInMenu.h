@@ -2,17 +2,19 @@
 
 #include <memory>
 
+#include "Async.h"
+
 namespace tarvix {
 
 class VBMenuItems;
 
-/// The environment's Add-Ins menu. A failing call throws AutomationError.
+/// The environment's Add-Ins menu. A failing call throws AutomationError where it is awaited.
 class VBAddInMenu {
  public:
   virtual ~VBAddInMenu() = default;
 
   /// Operation 2: the menu's collection of items.
-  virtual std::shared_ptr<VBMenuItems> MenuItems() = 0;
+  virtual Async<std::shared_ptr<VBMenuItems>> MenuItems() = 0;
 };
 
 }  // namespace tarvix

@@ -2,17 +2,20 @@
 
 #include <memory>
 
+#include "Async.h"
+
 namespace tarvix {
 
 class VBAddInMenu;
 
-/// The development environment's application object. A failing call throws AutomationError.
+/// The development environment's application object. A failing call throws AutomationError
+/// where it is awaited.
 class VBApplication {
  public:
   virtual ~VBApplication() = default;
 
   /// Operation 1: the Add-Ins menu.
-  virtual std::shared_ptr<VBAddInMenu> AddInMenu() = 0;
+  virtual Async<std::shared_ptr<VBAddInMenu>> AddInMenu() = 0;
 };
 
 }  // namespace tarvix

@@ -3,20 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "Async.h"
+
 namespace tarvix {
 
 class VBMenuLine;
 
-/// The Add-Ins menu's collection of items. A failing call throws AutomationError.
+/// The Add-Ins menu's collection of items. A failing call throws AutomationError where it is
+/// awaited. Arguments are taken by value, because the call outlives the caller's expression.
 class VBMenuItems {
  public:
   virtual ~VBMenuItems() = default;
 
   /// Operation 3: shows a new item with `caption` (UTF-8) and returns it as a menu line.
-  virtual std::shared_ptr<VBMenuLine> Add(const std::string& caption) = 0;
+  virtual Async<std::shared_ptr<VBMenuLine>> Add(std::string caption) = 0;
 
   /// Operation 4: takes `item` out of the menu.
-  virtual void Remove(const std::shared_ptr<VBMenuLine>& item) = 0;
+  virtual Async<> Remove(std::shared_ptr<VBMenuLine> item) = 0;
 };
 
 }  // namespace tarvix

@@ -3,21 +3,23 @@
 #include <cstdint>
 #include <memory>
 
+#include "Async.h"
+
 namespace tarvix {
 
 class TVXEvents;
 
-/// One item of the Add-Ins menu. A failing call throws AutomationError.
+/// One item of the Add-Ins menu. A failing call throws AutomationError where it is awaited.
 class VBMenuLine {
  public:
   virtual ~VBMenuLine() = default;
 
   /// Operation 5: from now on the environment calls the handler's AfterClick for each choice of
   /// the item; returns the connection's identifier.
-  virtual std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) = 0;
+  virtual Async<std::int32_t> ConnectEvents(std::shared_ptr<TVXEvents> handler) = 0;
 
   /// Operation 6: no more AfterClick calls for that connection.
-  virtual void DisconnectEvents(std::int32_t connectionId) = 0;
+  virtual Async<> DisconnectEvents(std::int32_t connectionId) = 0;
 };
 
 }  // namespace tarvix

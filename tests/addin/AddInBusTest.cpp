@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -205,7 +206,14 @@ INSTANTIATE_TEST_SUITE_P(EachOperation, AddInHostFailureTest,
                                          HostFailureCase{"Remove", true, 1, 0}),
                          [](const auto& info) { return std::string(info.param.operation); });
 
-TEST_F(AddInBusTest, AHostThatNeverAnswersCostsTheCallFiveSecondsAndNothingElse) {
+class AddInShortLimitTest : public AddInBusTest {
+ protected:
+  AddInShortLimitTest() {
+    serverVariables_.insert(QStringLiteral("TARVIX_HOST_CALL_TIMEOUT_MS"), QStringLiteral("500"));
+  }
+};
+
+TEST_F(AddInShortLimitTest, AHostThatNeverAnswersCostsTheCallTheLimitAndNothingElse) {
   const QString instance = CreateInstance();
   testHost_->hanging = QStringLiteral("Add");
   const QDBusMessage reply = Connect(instance);
@@ -272,12 +280,12 @@ TEST_P(AddInForeignCallTest, IsRefusedAndChangesNothing) {
   } else if (member == QLatin1String("DisconnectAddIn")) {
     arguments = {Mode(0)};
   } else if (member == QLatin1String("Get")) {
-    arguments = {QLatin1String(kEvents), QStringLiteral("TVXMenuLine")};
+    arguments = {QLatin1String(c.onHandler ? kEvents : kClass), QStringLiteral("TVXMenuLine")};
   } else if (member == QLatin1String("Set")) {
-    arguments = {QLatin1String(kEvents), QStringLiteral("TVXMenuLine"),
+    arguments = {QLatin1String(c.onHandler ? kEvents : kClass), QStringLiteral("TVXMenuLine"),
                  QVariant::fromValue(QDBusVariant(Path(QStringLiteral("/Elsewhere"))))};
   } else if (member == QLatin1String("GetAll")) {
-    arguments = {QLatin1String(kEvents)};
+    arguments = {QLatin1String(c.onHandler ? kEvents : kClass)};
   }
   const QString path = member == QLatin1String("Release") ? QLatin1String(kFactoryPath)
                        : c.onHandler                      ? HandlerOf(instance)
@@ -292,14 +300,21 @@ TEST_P(AddInForeignCallTest, IsRefusedAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachCall, AddInForeignCallTest,
-    testing::Values(ForeignCase{"ConnectAddIn", false, "TarvixTool._TVXClass", "ConnectAddIn"},
-                    ForeignCase{"DisconnectAddIn", false, "TarvixTool._TVXClass",
-                                "DisconnectAddIn"},
-                    ForeignCase{"Release", false, "TarvixTool.ClassFactory", "Release"},
-                    ForeignCase{"AfterClick", true, "TarvixTool.TVXEvents", "AfterClick"},
-                    ForeignCase{"GetMenuLine", true, "org.freedesktop.DBus.Properties", "Get"},
-                    ForeignCase{"SetMenuLine", true, "org.freedesktop.DBus.Properties", "Set"},
-                    ForeignCase{"GetAll", true, "org.freedesktop.DBus.Properties", "GetAll"}),
+    testing::Values(
+        ForeignCase{"ConnectAddIn", false, "TarvixTool._TVXClass", "ConnectAddIn"},
+        ForeignCase{"DisconnectAddIn", false, "TarvixTool._TVXClass", "DisconnectAddIn"},
+        ForeignCase{"Release", false, "TarvixTool.ClassFactory", "Release"},
+        ForeignCase{"AfterClick", true, "TarvixTool.TVXEvents", "AfterClick"},
+        ForeignCase{"GetMenuLine", true, "org.freedesktop.DBus.Properties", "Get"},
+        ForeignCase{"SetMenuLine", true, "org.freedesktop.DBus.Properties", "Set"},
+        ForeignCase{"GetAll", true, "org.freedesktop.DBus.Properties", "GetAll"},
+        ForeignCase{"IntrospectHandler", true, "org.freedesktop.DBus.Introspectable", "Introspect"},
+        ForeignCase{"GetOnInstance", false, "org.freedesktop.DBus.Properties", "Get"},
+        ForeignCase{"SetOnInstance", false, "org.freedesktop.DBus.Properties", "Set"},
+        ForeignCase{"GetAllOnInstance", false, "org.freedesktop.DBus.Properties", "GetAll"},
+        ForeignCase{"IntrospectInstance", false, "org.freedesktop.DBus.Introspectable",
+                    "Introspect"},
+        ForeignCase{"IntrospectInstanceByMemberAlone", false, "", "Introspect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddInBusTest, TheHandlerNamesEachInterfaceOnceToIntrospection) {
@@ -311,6 +326,58 @@ TEST_F(AddInBusTest, TheHandlerNamesEachInterfaceOnceToIntrospection) {
                           .toString();
   EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Properties\"")), 1);
   EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"TarvixTool.TVXEvents\"")), 1);
+}
+
+TEST_F(AddInBusTest, TheOwnerIntrospectsTheInstanceAndAnyoneTheFactoryAndTheRoot) {
+  const QString instance = CreateInstance();
+  ASSERT_EQ(Connect(instance).type(), QDBusMessage::ReplyMessage);
+  const QString xml = Call(instance, "org.freedesktop.DBus.Introspectable", "Introspect")
+                          .arguments()
+                          .value(0)
+                          .toString();
+  EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"TarvixTool._TVXClass\"")), 1);
+  EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Introspectable\"")),
+            1);
+  EXPECT_EQ(xml.count(QStringLiteral("<node name=\"TVXEvents\"/>")), 1);
+
+  QDBusConnection foreign = session_->Connect(QStringLiteral("foreign"));
+  for (const QString& path : {QStringLiteral("/"), QString::fromLatin1(kFactoryPath)}) {
+    EXPECT_EQ(Call(foreign, path, "org.freedesktop.DBus.Introspectable", "Introspect").type(),
+              QDBusMessage::ReplyMessage)
+        << path.toStdString();
+  }
+}
+
+TEST_F(AddInBusTest, GetAndGetAllAgreeOnWhatIsUnknown) {
+  const QString instance = CreateInstance();
+  ASSERT_EQ(Connect(instance).type(), QDBusMessage::ReplyMessage);
+  struct Case {
+    QString path;
+    const char* member;
+    QVariantList arguments;
+    const char* error;
+  };
+  const QString handler = HandlerOf(instance);
+  const QString nothing = QStringLiteral("com.example.Nothing");
+  const Case cases[] = {
+      {handler, "Get", {nothing, QStringLiteral("TVXMenuLine")}, "UnknownInterface"},
+      {handler, "GetAll", {nothing}, "UnknownInterface"},
+      {handler, "Get", {QLatin1String(kEvents), QStringLiteral("Nothing")}, "UnknownProperty"},
+      {instance, "Get", {nothing, QStringLiteral("TVXMenuLine")}, "UnknownInterface"},
+      {instance, "GetAll", {nothing}, "UnknownInterface"},
+      {instance, "Get", {QLatin1String(kClass), QStringLiteral("TVXMenuLine")}, "UnknownProperty"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call(c.path, kProperties, c.member, c.arguments).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.") + QLatin1String(c.error))
+        << c.path.toStdString() << " " << c.member << " "
+        << c.arguments.value(0).toString().toStdString();
+  }
+  const QVariantMap all = qdbus_cast<QVariantMap>(
+      Call(handler, kProperties, "GetAll", {QLatin1String(kEvents)}).arguments().value(0));
+  EXPECT_EQ(all.keys(), QStringList{QStringLiteral("TVXMenuLine")});
+  EXPECT_EQ(Call(instance, kProperties, "GetAll", {QLatin1String(kClass)}).type(),
+            QDBusMessage::ReplyMessage);
 }
 
 TEST_F(AddInBusTest, TheOwnerCanAssignTheMenuLine) {

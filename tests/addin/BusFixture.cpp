@@ -23,7 +23,11 @@ void BusFixture::SetUp() {
   ASSERT_TRUE(host_.isConnected()) << host_.lastError().message().toStdString();
   testHost_ = std::make_unique<TestHost>(host_);
 
-  server_.setProcessEnvironment(session_->Environment());
+  QProcessEnvironment environment = session_->Environment();
+  for (auto variable = serverVariables_.cbegin(); variable != serverVariables_.cend(); ++variable) {
+    environment.insert(variable.key(), variable.value());
+  }
+  server_.setProcessEnvironment(environment);
   server_.setProcessChannelMode(QProcess::ForwardedChannels);
   server_.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--automation")});
   ASSERT_TRUE(Within(kStartMs, [&] {
@@ -59,16 +63,22 @@ bool BusFixture::ServerEnds(int ms) {
 QDBusMessage BusFixture::Call(const QDBusConnection& connection, const QString& path,
                               const char* interface, const char* member,
                               const QVariantList& arguments) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QLatin1String(kService), path, QLatin1String(interface), QLatin1String(member));
-  call.setArguments(arguments);
-  QDBusPendingCallWatcher watcher(connection.asyncCall(call));
+  QDBusPendingCallWatcher watcher(Send(connection, path, interface, member, arguments));
   QEventLoop loop;
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
   if (!watcher.isFinished()) {
     loop.exec();
   }
   return watcher.reply();
+}
+
+QDBusPendingCall BusFixture::Send(const QDBusConnection& connection, const QString& path,
+                                  const char* interface, const char* member,
+                                  const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QLatin1String(kService), path, QLatin1String(interface), QLatin1String(member));
+  call.setArguments(arguments);
+  return connection.asyncCall(call);
 }
 
 QString BusFixture::CreateInstance(const QDBusConnection& connection) {

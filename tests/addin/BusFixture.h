@@ -5,6 +5,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QMap>
 #include <QProcess>
 #include <QVariantList>
 #include <functional>
@@ -52,6 +54,14 @@ class BusFixture : public testing::Test {
   /// Waits until the server has ended by itself; false if it does not within `ms`.
   bool ServerEnds(int ms);
 
+  /// Sends the call and returns at once; the reply comes to the returned call.
+  static QDBusPendingCall Send(const QDBusConnection& connection, const QString& path,
+                               const char* interface, const char* member,
+                               const QVariantList& arguments = {});
+
+  /// Variables for the server's environment, such as a shorter limit for host calls; set them
+  /// before SetUp.
+  QMap<QString, QString> serverVariables_;
   std::unique_ptr<PrivateSession> session_;
   QDBusConnection host_{QString()};
   std::unique_ptr<TestHost> testHost_;

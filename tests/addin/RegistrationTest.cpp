@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -11,7 +13,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "BusFixture.h"
 #include "PrivateSession.h"
@@ -44,7 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, ServiceFileTextTest,
     testing::Values(ExecCase{"/usr/lib/tarvix/tarvix", "/usr/lib/tarvix/tarvix"},
                     ExecCase{"/home/a b/tarvix", "'/home/a b/tarvix'"},
-                    ExecCase{"/home/o'neil/tarvix", "'/home/o'\\''neil/tarvix'"}));
+                    // The file's own escapes come on top of the command line's quotes.
+                    ExecCase{"/home/o'neil/tarvix", "'/home/o'\\\\''neil/tarvix'"},
+                    ExecCase{"/home/back\\slash/tarvix", "'/home/back\\\\slash/tarvix'"},
+                    ExecCase{"/home/line\nbreak/tarvix", "'/home/line\\nbreak/tarvix'"},
+                    ExecCase{"/home/\"$x\"/tarvix", "'/home/\"$x\"/tarvix'"}));
+
+TEST(ServiceFileText, IsNothingForAPathThatIsNotUtf8) {
+  EXPECT_EQ(ServiceRegistration::ServiceFileText("/home/caf\xe9/tarvix"), std::nullopt);
+}
 
 // Runs the tarvix executable with `arguments` in `environment` and gives its exit code.
 int Tarvix(const QStringList& arguments, const QProcessEnvironment& environment) {
@@ -148,7 +161,9 @@ TEST_F(ActivationTest, CreateInstanceStartsTheServerWhichEndsWhenTheLastObjectGo
 
 TEST_F(ActivationTest, AServerThatNoClientAsksForEndsCleanlyAfterItsWait) {
   QProcess server;
-  server.setProcessEnvironment(session_->Environment());
+  QProcessEnvironment environment = session_->Environment();
+  environment.insert(QStringLiteral("TARVIX_FIRST_CLIENT_WAIT_MS"), QStringLiteral("300"));
+  server.setProcessEnvironment(environment);
   server.setProcessChannelMode(QProcess::ForwardedChannels);
   server.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--automation")});
   ASSERT_TRUE(BusFixture::Within(kWaitMs, [&] { return !Owner().isEmpty(); }));
@@ -157,6 +172,101 @@ TEST_F(ActivationTest, AServerThatNoClientAsksForEndsCleanlyAfterItsWait) {
   EXPECT_EQ(server.exitCode(), 0);
   EXPECT_TRUE(Owner().isEmpty());
 }
+
+// Runs `program`, whose path may be any bytes, with `arguments` in `environment`; its exit code.
+int RunBytes(const std::string& program, const std::vector<std::string>& arguments,
+             const QProcessEnvironment& environment) {
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (const QString& variable : environment.toStringList()) {
+    variables.push_back(variable.toStdString());
+  }
+  std::vector<char*> envp;
+  for (auto& variable : variables) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct FolderCase {
+  const char* name;
+  const char* folder;
+  int regserverStatus;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ActivationFromFolderTest : public testing::TestWithParam<FolderCase> {};
+
+// The attack: a user keeps the program in a folder whose name the service file must quote.
+TEST_P(ActivationFromFolderTest, TheBusStartsTheProgramFromThereOrRegistrationRefuses) {
+  const auto& c = GetParam();
+  QTemporaryDir top;
+  const std::filesystem::path folder = std::filesystem::path(top.path().toStdString()) / c.folder;
+  std::filesystem::create_directory(folder);
+  const std::filesystem::path program = folder / "tarvix";
+  std::error_code linked;
+  std::filesystem::create_hard_link(TARVIX_EXECUTABLE, program, linked);
+  if (linked) {
+    std::filesystem::copy_file(TARVIX_EXECUTABLE, program);
+  }
+
+  int status = -1;
+  QString dataHome;
+  auto session = std::make_unique<PrivateSession>([&](const QProcessEnvironment& environment) {
+    status = RunBytes(program.string(), {"--regserver"}, environment);
+    dataHome = environment.value(QStringLiteral("XDG_DATA_HOME"));
+  });
+  ASSERT_TRUE(session->IsUp());
+  ASSERT_EQ(status, c.regserverStatus);
+  const QString serviceFile = dataHome + QStringLiteral("/dbus-1/services/") +
+                              QLatin1String(ServiceRegistration::kFileName);
+  if (status != 0) {
+    EXPECT_FALSE(QFile::exists(serviceFile)) << "no file the bus cannot use";
+    return;
+  }
+
+  QDBusConnection client = session->Connect(QStringLiteral("client"));
+  const QDBusMessage created = BusFixture::Call(client, QLatin1String(BusFixture::kFactoryPath),
+                                                BusFixture::kFactory, "CreateInstance");
+  ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << created.errorMessage().toStdString();
+  const QString owner = client.interface()->serviceOwner(QLatin1String(kService)).value();
+  const uint pid = client.interface()->servicePid(owner).value();
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe"), program);
+  EXPECT_EQ(BusFixture::Call(client, QLatin1String(BusFixture::kFactoryPath), BusFixture::kFactory,
+                             "Release", {created.arguments().value(0)})
+                .type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(BusFixture::Within(
+      kWaitMs, [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+  client = QDBusConnection(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(OddNames, ActivationFromFolderTest,
+                         testing::Values(FolderCase{"SingleQuote", "o'neil", 0},
+                                         FolderCase{"Backslash", "back\\slash", 0},
+                                         FolderCase{"DoubleQuote", "say \"hi\"", 0},
+                                         FolderCase{"Dollar", "$HOME", 0},
+                                         FolderCase{"Blanks", "two  blanks ", 0},
+                                         FolderCase{"AllAtOnce", "it's \"$x\" \\n \\\\ \\' end", 0},
+                                         FolderCase{"TabAndLineBreak", "tab\there\nand line", 0},
+                                         FolderCase{"NotUtf8", "caf\xe9", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvix

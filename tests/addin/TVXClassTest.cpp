@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,13 +43,14 @@ struct HostLog {
 class FakeMenuLine : public VBMenuLine {
  public:
   FakeMenuLine(HostLog& log, int number) : log_(log), number_(number) {}
-  std::int32_t ConnectEvents(const std::shared_ptr<TVXEvents>& handler) override {
+  Async<std::int32_t> ConnectEvents(std::shared_ptr<TVXEvents> handler) override {
     log_.handlers.push_back(handler);
     log_.Record("ConnectEvents", Name());
-    return 100 + number_;
+    co_return 100 + number_;
   }
-  void DisconnectEvents(std::int32_t connectionId) override {
+  Async<> DisconnectEvents(std::int32_t connectionId) override {
     log_.Record("DisconnectEvents", std::to_string(connectionId));
+    co_return;
   }
   std::string Name() const { return "item" + std::to_string(number_); }
 
@@ -63,17 +66,18 @@ std::string NameOf(const std::shared_ptr<VBMenuLine>& item) {
 class FakeMenuItems : public VBMenuItems {
  public:
   explicit FakeMenuItems(HostLog& log) : log_(log) {}
-  std::shared_ptr<VBMenuLine> Add(const std::string& caption) override {
+  Async<std::shared_ptr<VBMenuLine>> Add(std::string caption) override {
     log_.Record("Add", caption);
     if (log_.returnsNothing) {
-      return nullptr;
+      co_return nullptr;
     }
     auto item = std::make_shared<FakeMenuLine>(log_, static_cast<int>(log_.items.size()) + 1);
     log_.items.push_back(item);
-    return item;
+    co_return item;
   }
-  void Remove(const std::shared_ptr<VBMenuLine>& item) override {
+  Async<> Remove(std::shared_ptr<VBMenuLine> item) override {
     log_.Record("Remove", NameOf(item));
+    co_return;
   }
 
  private:
@@ -83,9 +87,9 @@ class FakeMenuItems : public VBMenuItems {
 class FakeAddInMenu : public VBAddInMenu {
  public:
   explicit FakeAddInMenu(HostLog& log) : log_(log) {}
-  std::shared_ptr<VBMenuItems> MenuItems() override {
+  Async<std::shared_ptr<VBMenuItems>> MenuItems() override {
     log_.Record("MenuItems");
-    return std::make_shared<FakeMenuItems>(log_);
+    co_return std::make_shared<FakeMenuItems>(log_);
   }
 
  private:
@@ -95,14 +99,31 @@ class FakeAddInMenu : public VBAddInMenu {
 class FakeApplication : public VBApplication {
  public:
   explicit FakeApplication(HostLog& log) : log_(log) {}
-  std::shared_ptr<VBAddInMenu> AddInMenu() override {
+  Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override {
     log_.Record("AddInMenu");
-    return std::make_shared<FakeAddInMenu>(log_);
+    co_return std::make_shared<FakeAddInMenu>(log_);
   }
 
  private:
   HostLog& log_;
 };
+
+// Runs a call of the add-in to its end, which the fake host never makes wait, and rethrows its
+// failure.
+void RunToEnd(Async<> call) {
+  bool ended = false;
+  std::exception_ptr failure;
+  call.Start([&](std::exception_ptr error) {
+    ended = true;
+    failure = error;
+  });
+  if (!ended) {
+    throw std::logic_error("the call waits for a host that answers at once");
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+}
 
 class CountingBuilder : public BuilderWindow {
  public:
@@ -130,7 +151,7 @@ class TVXClassTest : public testing::Test {
 };
 
 TEST_F(TVXClassTest, ConnectAddsTheItemTarvixAndConnectsTheHandlerToIt) {
-  addIn->ConnectAddIn(application);
+  RunToEnd(addIn->ConnectAddIn(application));
 
   EXPECT_THAT(log.calls,
               ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"));
@@ -139,10 +160,10 @@ TEST_F(TVXClassTest, ConnectAddsTheItemTarvixAndConnectsTheHandlerToIt) {
 }
 
 TEST_F(TVXClassTest, DisconnectDropsTheConnectionBeforeItRemovesTheItem) {
-  addIn->ConnectAddIn(application);
+  RunToEnd(addIn->ConnectAddIn(application));
   log.calls.clear();
 
-  addIn->DisconnectAddIn(0);
+  RunToEnd(addIn->DisconnectAddIn(0));
 
   EXPECT_THAT(log.calls,
               ElementsAre("DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"));
@@ -152,8 +173,8 @@ TEST_F(TVXClassTest, DisconnectIsTheSameForEveryMode) {
   for (const std::int16_t mode : {0, 1, -1, 32767, -32768}) {
     HostLog modeLog;
     TVXClass modeAddIn(builder);
-    modeAddIn.ConnectAddIn(std::make_shared<FakeApplication>(modeLog));
-    modeAddIn.DisconnectAddIn(mode);
+    RunToEnd(modeAddIn.ConnectAddIn(std::make_shared<FakeApplication>(modeLog)));
+    RunToEnd(modeAddIn.DisconnectAddIn(mode));
     EXPECT_THAT(modeLog.calls,
                 ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1",
                             "DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"))
@@ -162,21 +183,21 @@ TEST_F(TVXClassTest, DisconnectIsTheSameForEveryMode) {
 }
 
 TEST_F(TVXClassTest, ASecondConnectAddsASecondItemAndMovesTheSameHandlerToIt) {
-  addIn->ConnectAddIn(application);
-  addIn->ConnectAddIn(application);
+  RunToEnd(addIn->ConnectAddIn(application));
+  RunToEnd(addIn->ConnectAddIn(application));
 
   ASSERT_EQ(log.handlers.size(), 2u);
   EXPECT_EQ(log.handlers[0], log.handlers[1]);
   EXPECT_EQ(NameOf(log.handlers[1]->TVXMenuLine()), "item2");
 
   log.calls.clear();
-  addIn->DisconnectAddIn(0);
+  RunToEnd(addIn->DisconnectAddIn(0));
   EXPECT_THAT(log.calls,
               ElementsAre("DisconnectEvents 102", "AddInMenu", "MenuItems", "Remove item2"));
 }
 
 TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
-  addIn->ConnectAddIn(application);
+  RunToEnd(addIn->ConnectAddIn(application));
   log.handlers[0]->AfterClick();
   log.handlers[0]->AfterClick();
   EXPECT_EQ(builder.shows, 2);
@@ -202,9 +223,9 @@ TEST_P(TVXClassEmptyReferenceTest, FailsWithObjectNotSetAndKeepsTheStepsDone) {
   log.returnsNothing = c.hostReturnsNothing;
   const std::string error = ErrorOf([&] {
     if (c.connectFirst) {
-      addIn->ConnectAddIn(c.connectNothing ? nullptr : application);
+      RunToEnd(addIn->ConnectAddIn(c.connectNothing ? nullptr : application));
     } else {
-      addIn->DisconnectAddIn(0);
+      RunToEnd(addIn->DisconnectAddIn(0));
     }
   });
   EXPECT_EQ(error, kObjectNotSetError);
@@ -237,14 +258,16 @@ class TVXClassHostFailureTest : public TVXClassTest,
 TEST_P(TVXClassHostFailureTest, TheHostsErrorReachesTheCallerAndTheStepsBeforeItStayDone) {
   const auto& c = GetParam();
   if (c.inDisconnect) {
-    addIn->ConnectAddIn(application);
+    RunToEnd(addIn->ConnectAddIn(application));
     log.calls.clear();
   }
   log.failing = c.operation;
   log.failAfter = c.failAfter;
 
-  const std::string error = ErrorOf(
-      [&] { c.inDisconnect ? addIn->DisconnectAddIn(0) : addIn->ConnectAddIn(application); });
+  const std::string error = ErrorOf([&] {
+    c.inDisconnect ? RunToEnd(addIn->DisconnectAddIn(0))
+                   : RunToEnd(addIn->ConnectAddIn(application));
+  });
 
   EXPECT_EQ(error, "com.example.Host.Failed");
   EXPECT_EQ(log.calls, c.calls);
@@ -254,9 +277,9 @@ TEST_P(TVXClassHostFailureTest, TheHostsErrorReachesTheCallerAndTheStepsBeforeIt
   if (c.inDisconnect || std::string(c.operation) == "ConnectEvents") {
     ASSERT_FALSE(log.handlers.empty());
     EXPECT_EQ(NameOf(log.handlers.back()->TVXMenuLine()), "item1");
-    EXPECT_EQ(ErrorOf([&] { addIn->DisconnectAddIn(0); }), "");
+    EXPECT_EQ(ErrorOf([&] { RunToEnd(addIn->DisconnectAddIn(0)); }), "");
   } else {
-    EXPECT_EQ(ErrorOf([&] { addIn->DisconnectAddIn(0); }), kObjectNotSetError);
+    EXPECT_EQ(ErrorOf([&] { RunToEnd(addIn->DisconnectAddIn(0)); }), kObjectNotSetError);
     EXPECT_THAT(log.calls, IsEmpty());
   }
 }
@@ -282,13 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TVXClassTest, TheThreeReferencesLiveUntilTheObjectIsDestroyed) {
-  addIn->ConnectAddIn(application);
+  RunToEnd(addIn->ConnectAddIn(application));
   const std::weak_ptr<VBApplication> hostApplication = application;
   const std::weak_ptr<TVXEvents> clickHandler = log.handlers[0];
   log.handlers.clear();
   application.reset();
 
-  addIn->DisconnectAddIn(0);
+  RunToEnd(addIn->DisconnectAddIn(0));
   EXPECT_FALSE(hostApplication.expired());
   EXPECT_FALSE(log.items[0].expired());
   EXPECT_FALSE(clickHandler.expired());

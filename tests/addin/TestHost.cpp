@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include <QTimer>
+
 #include "TestAddInMenuAdaptor.h"
 #include "TestApplicationAdaptor.h"
 #include "TestMenuItemsAdaptor.h"
@@ -44,17 +46,32 @@ bool TestHost::Serves(const QString& operation, const QString& detail) {
     unanswered_.append(message());
     return false;
   }
+  if (operation == slow) {
+    setDelayedReply(true);
+    slowCall_ = message();
+  }
   return true;
 }
 
+void TestHost::AnswerLater(const QVariantList& values) {
+  if (slowCall_.type() != QDBusMessage::MethodCallMessage) {
+    return;
+  }
+  QTimer::singleShot(slowMs, this,
+                     [this, reply = slowCall_.createReply(values)] { connection_.send(reply); });
+  slowCall_ = QDBusMessage();
+}
+
 QDBusObjectPath TestHost::AddInMenu() {
-  return Serves(QStringLiteral("AddInMenu")) ? QDBusObjectPath(QLatin1String(kAddInMenuPath))
-                                             : QDBusObjectPath();
+  return Serves(QStringLiteral("AddInMenu"))
+             ? Answered(QDBusObjectPath(QLatin1String(kAddInMenuPath)))
+             : QDBusObjectPath();
 }
 
 QDBusObjectPath TestHost::MenuItems() {
-  return Serves(QStringLiteral("MenuItems")) ? QDBusObjectPath(QLatin1String(kMenuItemsPath))
-                                             : QDBusObjectPath();
+  return Serves(QStringLiteral("MenuItems"))
+             ? Answered(QDBusObjectPath(QLatin1String(kMenuItemsPath)))
+             : QDBusObjectPath();
 }
 
 QDBusObjectPath TestHost::Add(const QString& caption) {
@@ -62,18 +79,19 @@ QDBusObjectPath TestHost::Add(const QString& caption) {
     return {};
   }
   if (addsNothing) {
-    return QDBusObjectPath(QStringLiteral("/"));
+    return Answered(QDBusObjectPath(QStringLiteral("/")));
   }
   const QString item = QStringLiteral("/Host/MenuLine/%1").arg(++lastItem_);
   items_.insert(item, caption);
   connection_.registerObject(item, this, QDBusConnection::ExportAdaptors);
-  return QDBusObjectPath(item);
+  return Answered(QDBusObjectPath(item));
 }
 
 void TestHost::Remove(const QDBusObjectPath& item) {
   if (Serves(QStringLiteral("Remove"), item.path())) {
     items_.remove(item.path());
     connection_.unregisterObject(item.path());
+    AnswerLater({});
   }
 }
 
@@ -82,12 +100,13 @@ int TestHost::ConnectEvents(const QDBusObjectPath& handler) {
     return 0;
   }
   connections_.insert(++lastConnection_, {message().path(), message().service(), handler.path()});
-  return lastConnection_;
+  return Answered(lastConnection_);
 }
 
 void TestHost::DisconnectEvents(int connectionId) {
   if (Serves(QStringLiteral("DisconnectEvents"), QString::number(connectionId))) {
     connections_.remove(connectionId);
+    AnswerLater({});
   }
 }
 

@@ -32,6 +32,8 @@ class TestHost : public QObject, protected QDBusContext {
   QStringList log;
   QString failing;  // the operation to fail: "AddInMenu", "MenuItems", "Add", ...
   QString hanging;  // the operation never to answer
+  QString slow;     // the operation to answer only after slowMs
+  int slowMs = 0;
   bool addsNothing = false;
 
   QDBusObjectPath Application() const { return QDBusObjectPath(QLatin1String(kApplicationPath)); }
@@ -50,11 +52,19 @@ class TestHost : public QObject, protected QDBusContext {
  private:
   /// Logs the call; false when the test wants it failed or unanswered, which is then done.
   bool Serves(const QString& operation, const QString& detail = {});
+  /// Gives `value` back, and sends it only later when the operation is the slow one.
+  template <class T>
+  T Answered(const T& value) {
+    AnswerLater({QVariant::fromValue(value)});
+    return value;
+  }
+  void AnswerLater(const QVariantList& values);
 
   QDBusConnection connection_;
   QMap<QString, QString> items_;
   QMap<int, EventConnection> connections_;
   QList<QDBusMessage> unanswered_;
+  QDBusMessage slowCall_;
   int lastItem_ = 0;
   int lastConnection_ = 0;
 };

@@ -1,0 +1,84 @@
+#include "HostAnswer.h"
+
+#include <QDBusError>
+#include <QDBusPendingCallWatcher>
+#include <QTimer>
+
+#include "AutomationError.h"
+
+namespace tarvix {
+
+/// Resumes the waiting coroutine once, at the answer or at the deadline, whichever comes first.
+/// It outlives neither: abandoned with its coroutine, it only goes away.
+class HostAnswerWaiter : public QObject {
+ public:
+  HostAnswerWaiter(HostAnswer& answer, std::coroutine_handle<> waiting)
+      : answer_(&answer),
+        waiting_(waiting),
+        watcher_(new QDBusPendingCallWatcher(answer.call_, this)),
+        deadline_(new QTimer(this)) {
+    connect(watcher_, &QDBusPendingCallWatcher::finished, this, [this] { Resume(false); });
+    // A coarse timer may fire up to a twentieth early, and the limit is a promise to hosts.
+    deadline_->setTimerType(Qt::PreciseTimer);
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, [this] { Resume(true); });
+    deadline_->start(answer.timeoutMs_);
+  }
+
+  // Never called from one of our own signals: the coroutine has forgotten us before it resumes.
+  void Abandon() { delete this; }
+
+ private:
+  void Resume(bool timedOut) {
+    answer_->timedOut_ = timedOut;
+    answer_->waiter_ = nullptr;
+    disconnect(watcher_, nullptr, this, nullptr);
+    deadline_->stop();
+    // We are inside one of their signals, and the coroutine may end the object that awaits.
+    deleteLater();
+    waiting_.resume();
+  }
+
+  HostAnswer* answer_;
+  std::coroutine_handle<> waiting_;
+  QDBusPendingCallWatcher* watcher_;
+  QTimer* deadline_;
+};
+
+HostAnswer::HostAnswer(const QDBusPendingCall& call, int timeoutMs)
+    : call_(call), timeoutMs_(timeoutMs) {}
+
+HostAnswer::HostAnswer(HostAnswer&& other) noexcept
+    : call_(other.call_), timeoutMs_(other.timeoutMs_), timedOut_(other.timedOut_) {}
+
+HostAnswer::~HostAnswer() {
+  if (waiter_) {
+    waiter_->Abandon();
+  }
+}
+
+bool HostAnswer::await_ready() const {
+  return call_.isFinished();
+}
+
+void HostAnswer::await_suspend(std::coroutine_handle<> waiting) {
+  waiter_ = new HostAnswerWaiter(*this, waiting);
+}
+
+void HostAnswer::await_resume() const {
+  if (timedOut_) {
+    throw AutomationError(QDBusError::errorString(QDBusError::NoReply).toStdString(),
+                          "The development environment did not answer the add-in in time.");
+  }
+  if (!call_.isError()) {
+    return;
+  }
+  const QDBusError error = call_.error();
+  if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout) {
+    throw AutomationError(error.name().toStdString(),
+                          "The development environment did not answer the add-in in time.");
+  }
+  throw AutomationError(error.name().toStdString(), error.message().toStdString());
+}
+
+}  // namespace tarvix
