@@ -1,13 +1,15 @@
 # Every target installs what is missing, configures, builds and then runs.
 BUILD      ?= build
 RUN_BUILD  ?= build-run
+PACKAGE_BUILD ?= build-package
+PREFIX     ?= /usr/local
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CONFIG      = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test bench fuzz format format-check clean
+.PHONY: all deps build run install test package package-check bench fuzz format format-check clean
 
 all: build
 
@@ -25,11 +27,27 @@ run: deps
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target tarvix tarvix-statement
 	@scripts/run-builder $(RUN_BUILD)
 
+# The programs and their desktop files under $(PREFIX), from the same build as `run`.
+install: deps
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+	cmake --install $(RUN_BUILD)
+
 test: format-check build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 	cmake -S . -B $(ASAN_BUILD) $(CONFIG) -DTARVIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian packages, into $(PACKAGE_BUILD)/; DEB_BUILD_OPTIONS=nocheck skips their tests.
+package: deps
+	scripts/build-package $(PACKAGE_BUILD)
+
+# What CI proves of the packages: lintian and the validators clean, then installed, tried and
+# removed again. Needs root, since it installs them on this machine.
+package-check: deps
+	scripts/check-package $(PACKAGE_BUILD)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
@@ -46,4 +64,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,3 +1,4 @@
+#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -6,6 +7,11 @@
 #include "HostWindow.h"
 
 int main(int argc, char** argv) {
+  CLI::App cli{"A small development environment that hosts the Tarvix add-in over the session bus.",
+               "tarvix-host"};
+  cli.set_version_flag("--version", TARVIX_VERSION);
+  CLI11_PARSE(cli, argc, argv);
+
   QApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {

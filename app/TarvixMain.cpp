@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  // Under Wayland the compositor matches windows to the desktop entry by this id.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ombrel.tarvix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
   if (automation) {
     tarvix::BuilderShowRequest showBuilder;
