@@ -5,13 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
 #include "FormGeometry.h"
+#include "PlainTextBox.h"
 
 namespace tarvix {
 namespace {
@@ -42,7 +42,7 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::OneLineTextBox:
       return new QLineEdit(caption, parent);
     case ControlKind::MultiLineTextBox: {
-      auto* box = new QPlainTextEdit(caption, parent);
+      auto* box = new PlainTextBox(caption, parent);
       box->setLineWrapMode(QPlainTextEdit::NoWrap);
       box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
