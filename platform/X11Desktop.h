@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 class QMargins;
 class QWidget;
+struct xcb_connection_t;
 
 namespace tarvix {
 
@@ -23,6 +26,11 @@ class X11Desktop {
   static QMargins ExpectedFrame(QWidget* window);
   /// Whether a clipboard manager runs, which takes our clipboard over when we exit.
   static bool ClipboardManagerRunning();
+
+  /// Qt's connection to the X server, or nullptr on another platform.
+  static xcb_connection_t* Connection();
+  /// The atom named `name`, or 0 (None) without an X server.
+  static std::uint32_t Atom(const char* name);
 };
 
 }  // namespace tarvix

@@ -141,6 +141,73 @@ TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClip
   other.waitForFinished(kXServerWaitMs);
 }
 
+// A clipboard manager of our own, which confirms hand-overs or never answers them.
+class FakeClipboardManager {
+ public:
+  explicit FakeClipboardManager(const char* mode) {
+    process_.start(TARVIX_FAKE_CLIPBOARD_MANAGER, {mode});
+    EXPECT_TRUE(process_.waitForReadyRead(kXServerWaitMs));
+    EXPECT_EQ(process_.readLine().trimmed(), "ready");
+  }
+  ~FakeClipboardManager() {
+    process_.kill();
+    process_.waitForFinished(kXServerWaitMs);
+  }
+
+  /// Waits for the manager to be asked to take a clipboard over.
+  bool Asked() {
+    return QTest::qWaitFor(
+        [this] {
+          while (process_.canReadLine()) {
+            if (process_.readLine().trimmed() == "asked") {
+              return true;
+            }
+          }
+          process_.waitForReadyRead(10);
+          return false;
+        },
+        kXServerWaitMs);
+  }
+
+ private:
+  QProcess process_;
+};
+
+void TakeClipboardElsewhere() {
+  QSignalSpy changed(QApplication::clipboard(), &QClipboard::changed);
+  QProcess other;
+  other.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
+  other.write("other");
+  other.closeWriteChannel();
+  EXPECT_TRUE(changed.wait(kXServerWaitMs));
+  other.waitForFinished(kXServerWaitMs);
+}
+
+TEST(RealClipboardTest, AManagerThatNeverConfirmsTheHandOverLeavesTheTextHeld) {
+  FakeClipboardManager manager("silent");
+  ASSERT_TRUE(X11Desktop::ClipboardManagerRunning());
+  ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Kept\""));
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  // What the event loop says when the builder's last window has closed.
+  emit qApp->lastWindowClosed();
+  EXPECT_TRUE(manager.Asked());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  TakeClipboardElsewhere();
+  EXPECT_FALSE(ClipboardKeeper::Instance().HoldsProcess());
+}
+
+TEST(RealClipboardTest, AManagerThatConfirmsTheHandOverLetsTheProcessGo) {
+  FakeClipboardManager manager("confirm");
+  ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Given\""));
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  emit qApp->lastWindowClosed();
+  EXPECT_TRUE(manager.Asked());
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return !ClipboardKeeper::Instance().HoldsProcess(); }, kXServerWaitMs));
+  TakeClipboardElsewhere();
+}
+
 // Clicks land where the forms are without a window manager's frame.
 #ifndef TARVIX_WITH_WINDOW_MANAGER
 // Drives the real executable with the X tools, as a user would with the mouse.
