@@ -4,6 +4,7 @@
 
 #include "AboutForm.h"
 #include "CopyForm.h"
+#include "ForeignDestroyWatch.h"
 #include "PlatformServices.h"
 #include "TarvixForm.h"
 
@@ -19,6 +20,7 @@ class LoadedForm {
     if (window_ == nullptr) {
       window_ = new Form();
       window_->setAttribute(Qt::WA_DeleteOnClose);
+      ForeignDestroyWatch::Watch(window_);
       window_->show();
       return;
     }

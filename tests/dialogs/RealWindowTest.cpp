@@ -86,6 +86,30 @@ INSTANTIATE_TEST_SUITE_P(Forms, RealWindowTest,
                                          WindowCase{kAboutForm, QSize(318, 211), false}),
                          FormCaseName<WindowCase>);
 
+class ForeignDestroyTest : public testing::TestWithParam<FormHandle> {};
+
+TEST_P(ForeignDestroyTest, AWindowDestroyedByAnotherProgramUnloadsItsForm) {
+  QWidget* form = GetParam().ShowAndGet();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  // xdotool's windowclose is a plain DestroyWindow from another client.
+  QProcess destroyer;
+  destroyer.start("xdotool", {"windowclose", QString::number(form->winId())});
+  ASSERT_TRUE(destroyer.waitForFinished(kXServerWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return GetParam().Loaded() == nullptr; }, kXServerWaitMs));
+  // The next show request loads the form afresh, on a window of its own.
+  QWidget* again = GetParam().ShowAndGet();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(again, kXServerWaitMs));
+  again->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ForeignDestroyTest,
+                         testing::Values(kBuilderForm, kCopyForm, kAboutForm),
+                         [](const testing::TestParamInfo<FormHandle>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   Forms::ShowBuilder();
   TarvixForm* form = Forms::Builder();
@@ -223,6 +247,22 @@ class BuilderProcessTest : public testing::Test {
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
   }
 
+  // Starts `tarvix --builder` as a user would.
+  QProcess& StartBuilder() {
+    // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
+    EXPECT_TRUE(suppressions_.open());
+    suppressions_.write("leak:libdbus-1.so\n");
+    suppressions_.flush();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions_.fileName());
+    // Every start registers the add-in in VB.INI; keep that out of the user's own.
+    environment.insert("WINDIR", windowsDirectory_.path());
+    builder_.setProcessEnvironment(environment);
+    builder_.start(TARVIX_EXECUTABLE, {"--builder"});
+    EXPECT_TRUE(builder_.waitForStarted(kXServerWaitMs));
+    return builder_;
+  }
+
   static void WaitForWindow(const char* title) {
     QProcess search;
     search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
@@ -243,23 +283,22 @@ class BuilderProcessTest : public testing::Test {
     Tool("xdotool",
          {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
   }
+
+  void TearDown() override {
+    if (builder_.state() != QProcess::NotRunning) {
+      builder_.kill();
+      builder_.waitForFinished(kXServerWaitMs);
+    }
+  }
+
+ private:
+  QTemporaryFile suppressions_;
+  QTemporaryDir windowsDirectory_;
+  QProcess builder_;
 };
 
 TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
-  // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
-  QTemporaryFile suppressions;
-  ASSERT_TRUE(suppressions.open());
-  suppressions.write("leak:libdbus-1.so\n");
-  suppressions.flush();
-  // Every start registers the add-in in VB.INI; keep that out of the user's own.
-  QTemporaryDir windowsDirectory;
-  QProcess builder;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions.fileName());
-  environment.insert("WINDIR", windowsDirectory.path());
-  builder.setProcessEnvironment(environment);
-  builder.start(TARVIX_EXECUTABLE, {"--builder"});
-  ASSERT_TRUE(builder.waitForStarted(kXServerWaitMs));
+  QProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
   Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
@@ -277,6 +316,29 @@ TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedSt
   Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
   EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
   EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
+}
+
+TEST_F(BuilderProcessTest, ABuilderWindowDestroyedByAnotherProgramEndsTheProcessAsItsCloseBoxDoes) {
+  QProcess& builder = StartBuilder();
+  WaitForWindow("^Tarvix$");
+  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
+  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
+}
+
+TEST_F(BuilderProcessTest, ADestroyedBuilderWindowLeavesTheCopiedStatementHeld) {
+  QProcess& builder = StartBuilder();
+  WaitForWindow("^Tarvix$");
+  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  WaitForWindow("^Copy$");
+  Click({2565, 1410}, {840, 900, 975, 435});  // the confirmation's OK
+  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
+  EXPECT_TRUE(Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty());
+  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
   EXPECT_EQ(builder.exitCode(), 0);
 }
 #endif
