@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
 #include "FormGeometry.h"
 #include "PlainTextBox.h"
+#include "WindowsScrollBar.h"
 
 namespace tarvix {
 namespace {
@@ -51,11 +51,8 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
     }
     case ControlKind::DropDownList:
       return new QComboBox(parent);
-    case ControlKind::HorizontalScrollBar: {
-      auto* bar = new QScrollBar(Qt::Horizontal, parent);
-      bar->setFocusPolicy(Qt::StrongFocus);
-      return bar;
-    }
+    case ControlKind::HorizontalScrollBar:
+      return new WindowsScrollBar(parent);
     case ControlKind::Image:
       return new QLabel(parent);
   }

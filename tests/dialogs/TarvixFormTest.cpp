@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWhatsThis>
+#include <QWheelEvent>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
@@ -103,6 +104,66 @@ TEST_F(BuilderTest, TrackClickMovesOnePosition) {
   EXPECT_EQ(bar->value(), 2);
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(bar->value(), 3);
+}
+
+struct ScrollKeyCase {
+  int From;
+  Qt::Key Key;
+  int To;
+
+  friend void PrintTo(const ScrollKeyCase& c, std::ostream* os) {
+    *os << c.From << " key " << QKeySequence(c.Key).toString().toStdString() << " -> " << c.To;
+  }
+};
+
+class IconSelectionKeys : public BuilderTest, public testing::WithParamInterface<ScrollKeyCase> {};
+
+TEST_P(IconSelectionKeys, StepAsWindowsDoesAndUpdateThePicture) {
+  const ImageList pictures(
+      {":/tarvix/pictures/IconCritical.xpm", ":/tarvix/pictures/IconQuestion.xpm",
+       ":/tarvix/pictures/IconExclamation.xpm", ":/tarvix/pictures/IconInformation.xpm",
+       ":/tarvix/pictures/IconBlank.xpm"});
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  bar->setValue(GetParam().From);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  bar->setFocus();
+  QTest::keyClick(bar, GetParam().Key);
+  EXPECT_EQ(bar->value(), GetParam().To);
+  EXPECT_EQ(Preview(),
+            pictures.Picture(GetParam().To).toImage().convertToFormat(Preview().format()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, IconSelectionKeys,
+    testing::Values(ScrollKeyCase{1, Qt::Key_Right, 2}, ScrollKeyCase{2, Qt::Key_Left, 1},
+                    ScrollKeyCase{1, Qt::Key_Left, 1}, ScrollKeyCase{3, Qt::Key_Down, 4},
+                    ScrollKeyCase{3, Qt::Key_Up, 2}, ScrollKeyCase{2, Qt::Key_PageDown, 3},
+                    ScrollKeyCase{4, Qt::Key_PageUp, 3}, ScrollKeyCase{3, Qt::Key_Home, 1},
+                    ScrollKeyCase{2, Qt::Key_End, 5}, ScrollKeyCase{5, Qt::Key_Right, 5}));
+
+TEST_F(BuilderTest, TheWheelDownGoesToTheNextIcon) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  const QPointF centre = QRectF(bar->rect()).center();
+  for (const auto& [notch, expected] :
+       {std::pair{-120, 2}, std::pair{-120, 3}, std::pair{120, 2}}) {
+    QWheelEvent wheel(centre, bar->mapToGlobal(centre), QPoint(), QPoint(0, notch), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &wheel);
+    EXPECT_EQ(bar->value(), expected);
+  }
+}
+
+TEST_F(BuilderTest, TheFocusedScrollBarLooksFocused) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  Child<QWidget>(form_, "MsgBoxTxt")->setFocus();
+  const QImage unfocused = bar->grab().toImage();
+  QTest::keyClick(Child<QWidget>(form_, "MsgBoxTxt"), Qt::Key_Backtab);
+  ASSERT_TRUE(bar->hasFocus());
+  const QImage focused = bar->grab().toImage();
+  EXPECT_NE(focused, unfocused);
 }
 
 struct StyleCase {
