@@ -4,12 +4,12 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
 
 #include "FormGeometry.h"
+#include "LineTextBox.h"
 #include "PlainTextBox.h"
 #include "WindowsScrollBar.h"
 
@@ -40,7 +40,7 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
       return frame;
     }
     case ControlKind::OneLineTextBox:
-      return new QLineEdit(caption, parent);
+      return new LineTextBox(caption, parent);
     case ControlKind::MultiLineTextBox: {
       auto* box = new PlainTextBox(caption, parent);
       box->setLineWrapMode(QPlainTextEdit::NoWrap);

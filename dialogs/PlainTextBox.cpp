@@ -1,6 +1,9 @@
 #include "PlainTextBox.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
+
+#include "AltKeys.h"
 
 namespace tarvix {
 
@@ -15,6 +18,14 @@ void PlainTextBox::insertFromMimeData(const QMimeData* source) {
     return;
   }
   QPlainTextEdit::insertFromMimeData(source);
+}
+
+void PlainTextBox::keyPressEvent(QKeyEvent* event) {
+  if (IsAltWithCharacter(*event)) {
+    event->ignore();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace tarvix

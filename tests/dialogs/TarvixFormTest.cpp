@@ -325,6 +325,42 @@ TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   EXPECT_EQ(Forms::Builder(), form_);
 }
 
+TEST_F(BuilderTest, AltWithALetterTypesNothingInAnyTextBox) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  const auto allText = [this] {
+    const BuilderSettings settings = form_->ReadSettings();
+    return settings.MessageText + "|" + settings.TitleText + "|" + settings.HelpFileText + "|" +
+           settings.HelpContextText;
+  };
+  for (const char* name : {"MsgBoxTxt", "DialogTitle", "FilePath", "HelpContext"}) {
+    QWidget* box = Child<QWidget>(form_, name);
+    box->setFocus();
+    const std::string before = allText();
+    QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(allText(), before) << name;
+    // Plain letters still type.
+    QTest::keyClick(box, Qt::Key_Q);
+    EXPECT_NE(allText(), before) << name;
+  }
+  EXPECT_TRUE(services_.Messages.empty());
+}
+
+TEST_F(BuilderTest, EnterInTheMessageByKeyStartsANewLineAndPressesNoButton) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  auto* box = Child<QPlainTextEdit>(form_, "MsgBoxTxt");
+  box->setFocus();
+  box->moveCursor(QTextCursor::End);
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_B);
+  EXPECT_EQ(form_->ReadSettings().MessageText, "Your Dialog Message here.\r\nb");
+  EXPECT_TRUE(services_.Messages.empty());
+  EXPECT_TRUE(services_.ClipboardTexts.empty());
+}
+
 TEST_F(BuilderTest, EnterInTheMessageStartsANewLineThatTheRecordHoldsAsCrLf) {
   auto* box = Child<QPlainTextEdit>(form_, "MsgBoxTxt");
   box->moveCursor(QTextCursor::End);
