@@ -129,6 +129,9 @@ TarvixForm::TarvixForm() : iconList_(kIconPictures) {
   // Shift+F1 enters What's This mode, as the caption's question mark does where it exists.
   auto* whatsThis = new QShortcut(QKeySequence::WhatsThis, this);
   connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  // F1 is context help on Windows: the focused control's topic, without the click.
+  auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
+  connect(contextHelp, &QShortcut::activated, this, &TarvixForm::ShowFocusedControlsTopic);
 
   connect(iconSelection_, &QScrollBar::valueChanged, this, &TarvixForm::IconSelectionChange);
   connect(Find<QPushButton>(this, "TestButton"), &QPushButton::clicked, this,
@@ -212,6 +215,17 @@ void TarvixForm::AboutButtonClick() {
 
 void TarvixForm::CloseButtonClick() {
   close();
+}
+
+void TarvixForm::ShowFocusedControlsTopic() {
+  QWidget* focused = focusWidget();
+  const int topic = focused == nullptr ? NoTopic : focused->property("helpTopic").toInt();
+  if (topic == NoTopic) {
+    PlatformServices::Current().ShowHelpContents(ApplicationInfo::HelpFile());
+    return;
+  }
+  PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic,
+                                            focused->mapToGlobal(focused->rect().center()));
 }
 
 bool TarvixForm::eventFilter(QObject* watched, QEvent* event) {

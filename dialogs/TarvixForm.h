@@ -41,6 +41,7 @@ class TarvixForm : public QWidget {
   void HelpButtonClick();
   void AboutButtonClick();
   void CloseButtonClick();
+  void ShowFocusedControlsTopic();
 
   /// The icon's style value by scroll position, 1 to 5; filled at load.
   std::array<std::int16_t, 6> iconValues_{};

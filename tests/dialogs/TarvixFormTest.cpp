@@ -19,6 +19,7 @@
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
 #include "FakeServices.h"
+#include "FormTable.h"
 #include "ImageList.h"
 
 namespace tarvix {
@@ -312,6 +313,36 @@ TEST_F(BuilderTest, ShiftF1EntersWhatsThisMode) {
   EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
   QWhatsThis::leaveWhatsThisMode();
 }
+
+class FocusedTopic : public BuilderTest, public testing::WithParamInterface<TopicCase> {};
+
+TEST_P(FocusedTopic, F1ShowsTheFocusedControlsTopicOrTheContents) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QWidget* control = Child<QWidget>(form_, GetParam().Control);
+  control->setFocus();
+  QTest::keyClick(control, Qt::Key_F1);
+  if (GetParam().Topic == NoTopic) {
+    EXPECT_TRUE(services_.HelpTopics.empty());
+    ASSERT_EQ(services_.HelpContents.size(), 1U);
+    EXPECT_EQ(services_.HelpContents[0], ApplicationInfo::HelpFile());
+    return;
+  }
+  EXPECT_TRUE(services_.HelpContents.empty());
+  ASSERT_EQ(services_.HelpTopics.size(), 1U);
+  EXPECT_EQ(services_.HelpTopics[0].first, ApplicationInfo::HelpFile());
+  EXPECT_EQ(services_.HelpTopics[0].second, GetParam().Topic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FocusedTopic,
+    testing::Values(TopicCase{"MsgBoxTxt", 600}, TopicCase{"ButtonSelect", 200},
+                    TopicCase{"DefaultButton", 300}, TopicCase{"Modal", 400},
+                    TopicCase{"DialogTitle", 500}, TopicCase{"FilePath", 700},
+                    TopicCase{"HelpButton", NoTopic}, TopicCase{"HelpContext", 800},
+                    TopicCase{"TestButton", 1020}, TopicCase{"CopyButton", 1010},
+                    TopicCase{"CloseButton", 999}, TopicCase{"AboutButton", 999},
+                    TopicCase{"IconSelection", 100}));
 
 TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   for (const char* button : {"CopyButton", "TestButton", "CloseButton"}) {
