@@ -46,6 +46,11 @@ CopyForm::CopyForm() {
   ok->setFocus();
 }
 
+void CopyForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
+}
+
 void CopyForm::FormLoad() {
   CentreOnPrimaryScreen(this);
 }

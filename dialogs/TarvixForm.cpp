@@ -217,6 +217,11 @@ void TarvixForm::CloseButtonClick() {
   close();
 }
 
+void TarvixForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
+}
+
 void TarvixForm::ShowFocusedControlsTopic() {
   QWidget* focused = focusWidget();
   const int topic = focused == nullptr ? NoTopic : focused->property("helpTopic").toInt();

@@ -114,6 +114,11 @@ int StyledMessageBox::WindowsNumberOf(const QAbstractButton* button) const {
   return 0;
 }
 
+void StyledMessageBox::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
+}
+
 int StyledMessageBox::ExecWindowsButton() {
   exec();
   return WindowsNumberOf(clickedButton());

@@ -138,6 +138,26 @@ void X11Desktop::ClearCaption(QWidget* window) {
   xcb_flush(connection);
 }
 
+void X11Desktop::MarkAsFixedDialog(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) {
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  // The Motif window-manager hints: flags, functions, decorations, input mode, status.
+  constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
+  constexpr std::uint32_t kMoveAndClose = 0x04 | 0x20;
+  constexpr std::uint32_t kBorderTitleAndMenu = 0x02 | 0x08 | 0x10;
+  const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kBorderTitleAndMenu, 0,
+                                  0};
+  const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+  const xcb_atom_t dialog = InternAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                      InternAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dialog);
+  xcb_flush(connection);
+}
+
 bool X11Desktop::IsKeptOutOfTaskBar(QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) {

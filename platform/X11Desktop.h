@@ -19,6 +19,11 @@ class X11Desktop {
   /// Gives `window` an empty caption, where Qt would put the application's name in its place.
   /// Creates the native window; call after the window's flags are final.
   static void ClearCaption(QWidget* window);
+  /// Tells the window manager that `window` is a fixed dialog: a dialog window type, and Motif
+  /// hints that allow moving and closing only, with a title, a border and a window menu but no
+  /// minimise or maximise button and no resize handles. Call right after the window is shown:
+  /// Qt writes its own Motif hints when it maps the window.
+  static void MarkAsFixedDialog(QWidget* window);
   /// Whether `window` asks to be left out of the task bar.
   static bool IsKeptOutOfTaskBar(QWidget* window);
   /// The frame the window manager will put around `window`, asked for before the window is

@@ -45,6 +45,8 @@ struct WindowCase {
   FormHandle Form;
   QSize ClientSize;
   bool KeptOutOfTaskBar;
+  /// Asks for no minimise or maximise button and no resizing.
+  bool FixedDialog;
 
   friend void PrintTo(const WindowCase& c, std::ostream* os) { PrintTo(c.Form, os); }
 };
@@ -58,6 +60,37 @@ class RealWindowTest : public testing::TestWithParam<WindowCase> {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
+
+// The numbers of an X11 property of 32-bit cardinals, as xprop prints them.
+std::vector<unsigned> CardinalProperty(QWidget* window, const char* property) {
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(window->winId()), property});
+  xprop.waitForFinished(kXServerWaitMs);
+  const QString line = QString::fromUtf8(xprop.readAllStandardOutput());
+  std::vector<unsigned> numbers;
+  for (const QString& field : line.section('=', 1).split(',', Qt::SkipEmptyParts)) {
+    numbers.push_back(field.trimmed().toUInt(nullptr, 0));
+  }
+  return numbers;
+}
+
+// What a fixed dialog asks of the window manager: a dialog window type, and Motif hints
+// without minimise, maximise and resizing.
+void ExpectFixedDialogHints(QWidget* window) {
+  constexpr unsigned kResize = 0x02, kMinimise = 0x08, kMaximise = 0x10;
+  constexpr unsigned kResizeHandles = 0x04, kMinimiseButton = 0x20, kMaximiseButton = 0x40;
+  const std::vector<unsigned> motif = CardinalProperty(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5U);
+  EXPECT_EQ(motif[0] & 0x3, 0x3U) << "functions and decorations given";
+  EXPECT_EQ(motif[1] & (kResize | kMinimise | kMaximise), 0U) << std::hex << motif[1];
+  EXPECT_EQ(motif[2] & (kResizeHandles | kMinimiseButton | kMaximiseButton), 0U)
+      << std::hex << motif[2];
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(window->winId()), "_NET_WM_WINDOW_TYPE"});
+  xprop.waitForFinished(kXServerWaitMs);
+  EXPECT_TRUE(
+      QString::fromUtf8(xprop.readAllStandardOutput()).contains("= _NET_WM_WINDOW_TYPE_DIALOG"));
+}
 
 void SaveScreenshot(QWidget* window, const QString& name) {
   QDir().mkpath(TARVIX_SCREENSHOT_DIR);
@@ -77,13 +110,16 @@ TEST_P(RealWindowTest, OpensCentredWithItsClientSizeAndIsPhotographed) {
   EXPECT_NEAR(frame.x(), (screen.width() - frame.width()) / 2.0, 0.5);
   EXPECT_NEAR(frame.y(), (screen.height() - frame.height()) / 2.0, 0.5);
   EXPECT_EQ(X11Desktop::IsKeptOutOfTaskBar(form), GetParam().KeptOutOfTaskBar);
+  if (GetParam().FixedDialog) {
+    ExpectFixedDialogHints(form);
+  }
   SaveScreenshot(form, GetParam().Form.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RealWindowTest,
-                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true},
-                                         WindowCase{kCopyForm, QSize(171, 94), true},
-                                         WindowCase{kAboutForm, QSize(318, 211), false}),
+                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true, true},
+                                         WindowCase{kCopyForm, QSize(171, 94), true, true},
+                                         WindowCase{kAboutForm, QSize(318, 211), false, false}),
                          FormCaseName<WindowCase>);
 
 class ForeignDestroyTest : public testing::TestWithParam<FormHandle> {};
@@ -122,6 +158,7 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
     seen = QTest::qWaitForWindowExposed(box, kXServerWaitMs);
     SaveScreenshot(box, QStringLiteral("Test"));
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    ExpectFixedDialogHints(box);
     box->defaultButton()->click();
   });
   form->findChild<QPushButton*>(QStringLiteral("TestButton"))->click();
@@ -231,6 +268,25 @@ TEST(RealClipboardTest, AManagerThatConfirmsTheHandOverLetsTheProcessGo) {
       QTest::qWaitFor([] { return !ClipboardKeeper::Instance().HoldsProcess(); }, kXServerWaitMs));
   TakeClipboardElsewhere();
 }
+
+#ifdef TARVIX_WITH_WINDOW_MANAGER
+// Out of the task bar, a minimised builder could not be brought back but by a show request.
+TEST(WindowManagerTest, AShowRequestRestoresAndActivatesAMinimisedBuilder) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  QProcess minimiser;
+  minimiser.start("xdotool", {"windowminimize", "--sync", QString::number(form->winId())});
+  ASSERT_TRUE(minimiser.waitForFinished(kXServerWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, kXServerWaitMs));
+  Forms::ShowBuilder();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+#endif
 
 // Clicks land where the forms are without a window manager's frame.
 #ifndef TARVIX_WITH_WINDOW_MANAGER
