@@ -11,6 +11,7 @@
 #include "BuilderShowRequest.h"
 #include "Forms.h"
 #include "ServiceRegistration.h"
+#include "SessionBuilder.h"
 #include "StartupRegistration.h"
 
 namespace {
@@ -72,8 +73,14 @@ int main(int argc, char** argv) {
     tarvix::BuilderShowRequest showBuilder;
     return tarvix::AutomationServer(QDBusConnection::sessionBus(), showBuilder).Run();
   }
+  // One builder per session: a builder running already takes this show request over.
+  const QVariantMap settings;
+  tarvix::SessionBuilder session(QDBusConnection::sessionBus());
+  if (session.ClaimOrHandOver(settings) == tarvix::SessionBuilder::Claim::HandedOver) {
+    return 0;
+  }
   // The process ends when its last window has closed and nothing holds it, such as a copied
   // statement that no clipboard manager has taken over yet.
-  tarvix::Forms::ShowBuilder();
+  tarvix::Forms::ShowBuilder(settings);
   return QApplication::exec();
 }

@@ -34,13 +34,23 @@ class LoadedForm {
 };
 
 LoadedForm<TarvixForm> builder;
+QVariantMap requestSettings;
 LoadedForm<CopyForm> confirmation;
 LoadedForm<AboutForm> about;
 
 }  // namespace
 
+void Forms::ShowBuilder(const QVariantMap& settings) {
+  requestSettings.insert(settings);
+  builder.Show();
+}
+
 void Forms::ShowBuilder() {
   builder.Show();
+}
+
+const QVariantMap& Forms::RequestSettings() {
+  return requestSettings;
 }
 void Forms::ShowCopy() {
   confirmation.Show();

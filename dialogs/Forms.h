@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 namespace tarvix {
 
 class AboutForm;
@@ -13,8 +15,13 @@ class TarvixForm;
 /// Closing a form unloads it, so the next show request loads it afresh and centres it again.
 class Forms {
  public:
-  /// The modeless show request for the builder dialog, as the add-in's menu click makes it.
+  /// The modeless show request for the builder dialog, as the add-in's menu click makes it. The
+  /// requester's `settings` for the statement, by name, apply from now on: they are merged into
+  /// `RequestSettings()`. A builder that is open but minimised is restored.
+  static void ShowBuilder(const QVariantMap& settings);
   static void ShowBuilder();
+  /// The settings the show requests so far have carried, the later ones winning.
+  static const QVariantMap& RequestSettings();
   static void ShowCopy();
   static void ShowAbout();
 

@@ -430,6 +430,16 @@ TEST_F(BuilderTest, ShowingTheOpenBuilderOnlyActivatesIt) {
   EXPECT_EQ(form_->pos(), QPoint(5, 6));
 }
 
+TEST_F(BuilderTest, EveryShowRequestsSettingsApplyFromThenOn) {
+  Forms::ShowBuilder({{"First", 1}, {"Both", "first"}});
+  Child<QPushButton>(form_, "CloseButton")->click();
+  Unloaded();
+  Forms::ShowBuilder({{"Both", "second"}});
+  EXPECT_EQ(Forms::RequestSettings().value("First"), 1);
+  EXPECT_EQ(Forms::RequestSettings().value("Both"), "second");
+  EXPECT_NE(Forms::Builder(), nullptr);
+}
+
 TEST_F(BuilderTest, DestroyingTheFormObjectEndsTheProgram) {
   Forms::DestroyBuilder();
   EXPECT_EQ(services_.EndProgramCalls, 1);
