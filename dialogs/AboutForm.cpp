@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ApplicationInfo.h"
+#include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
 #include "NumberText.h"
@@ -54,6 +55,7 @@ QString VersionCaption(const VersionNumbers& version) {
 }  // namespace
 
 AboutForm::AboutForm() {
+  FormAccessibility::Install();
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QStringLiteral("About"));
   setWindowFlags(Qt::Window);

@@ -37,6 +37,8 @@ class TarvixForm : public QWidget {
  private:
   void FormLoad();
   void IconSelectionChange();
+  /// Names the picture and the scroll bar after the icon chosen, for screen readers.
+  void SayChosenIcon();
   void TestButtonClick();
   void CopyButtonClick();
   void HelpButtonClick();

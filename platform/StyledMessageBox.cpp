@@ -67,6 +67,22 @@ QMessageBox::Icon IconOfStyle(int style) {
   }
 }
 
+// What a screen reader says for the icon.
+QString IconName(int style) {
+  switch (style & kIconMask) {
+    case 16:
+      return QStringLiteral("Critical");
+    case 32:
+      return QStringLiteral("Question");
+    case 48:
+      return QStringLiteral("Exclamation");
+    case 64:
+      return QStringLiteral("Information");
+    default:
+      return QStringLiteral("No icon");
+  }
+}
+
 }  // namespace
 
 StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int style,
@@ -76,6 +92,9 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int s
   setTextFormat(Qt::PlainText);
   setWindowTitle(title);
   setIcon(IconOfStyle(style));
+  if (auto* icon = findChild<QWidget*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    icon->setAccessibleName(IconName(style));
+  }
   // One role for every button: the button box keeps the order of adding within a role, so the
   // desktop's layout rules cannot move Cancel or No to another place.
   for (int windowsButton : windowsButtons_) {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -142,6 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollKeyCase{3, Qt::Key_Up, 2}, ScrollKeyCase{2, Qt::Key_PageDown, 3},
                     ScrollKeyCase{4, Qt::Key_PageUp, 3}, ScrollKeyCase{3, Qt::Key_Home, 1},
                     ScrollKeyCase{2, Qt::Key_End, 5}, ScrollKeyCase{5, Qt::Key_Right, 5}));
+
+TEST_F(BuilderTest, ThePictureAndTheScrollBarSayWhichIconIsChosen) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  bar->setFocus();
+  for (const char* icon : {"Question", "Exclamation", "Information", "No icon"}) {
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QLabel>(form_, "CurrentIcon"))
+                  ->text(QAccessible::Name),
+              icon);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name),
+              QStringLiteral("Icon: ") + icon);
+  }
+}
 
 TEST_F(BuilderTest, TheWheelDownGoesToTheNextIcon) {
   auto* bar = Child<QScrollBar>(form_, "IconSelection");
