@@ -117,6 +117,9 @@ TarvixForm::TarvixForm() : iconList_(kIconPictures) {
     label->setBuddy(control);
     control->setAccessibleName(label->text().chopped(2));
   }
+  for (const char* name : {"Label4", "Label5", "Label6"}) {
+    SizeToText(Find<QLabel>(this, name));
+  }
   msgBoxTxt_ = Find<QPlainTextEdit>(this, "MsgBoxTxt");
   msgBoxTxt_->setAccessibleName(QStringLiteral("Message"));
   dialogTitle_ = Find<QLineEdit>(this, "DialogTitle");
