@@ -239,7 +239,7 @@ void TarvixForm::CopyButtonClick() {
 }
 
 void TarvixForm::HelpButtonClick() {
-  PlatformServices::Current().ShowHelpContents(ApplicationInfo::DefaultHelpFile());
+  PlatformServices::Current().ShowHelpContents(ApplicationInfo::DefaultHelpFile(), this);
 }
 
 void TarvixForm::AboutButtonClick() {
@@ -259,7 +259,7 @@ void TarvixForm::ShowFocusedControlsTopic() {
   QWidget* focused = focusWidget();
   const int topic = focused == nullptr ? NoTopic : focused->property("helpTopic").toInt();
   if (topic == NoTopic) {
-    PlatformServices::Current().ShowHelpContents(ApplicationInfo::HelpFile());
+    PlatformServices::Current().ShowHelpContents(ApplicationInfo::HelpFile(), this);
     return;
   }
   PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic,

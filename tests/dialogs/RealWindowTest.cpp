@@ -21,6 +21,7 @@
 #include "FormGeometry.h"
 #include "FormHandle.h"
 #include "Forms.h"
+#include "HelpViewer.h"
 #include "StyledMessageBox.h"
 #include "TarvixForm.h"
 #include "X11Desktop.h"
@@ -163,6 +164,26 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   });
   form->findChild<QPushButton*>(QStringLiteral("TestButton"))->click();
   EXPECT_TRUE(seen);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealHelpViewerTest, TheViewerOpensCentredOnTheBuilderAndIsPhotographed) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->move(form->pos() - QPoint(150, 100));
+  ASSERT_TRUE(
+      QTest::qWaitFor([form] { return form->frameGeometry().left() < 200; }, kXServerWaitMs));
+  // What the Help button asks for, with the help file of the source tree.
+  HelpViewer::ShowContents(TARVIX_HELP_FILE, form);
+  HelpViewer* viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, kXServerWaitMs));
+  const QPoint offset = viewer->frameGeometry().center() - form->frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+  SaveScreenshot(viewer, QStringLiteral("HelpViewer"));
+  viewer->close();
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -282,6 +282,8 @@ TEST_F(BuilderTest, HelpOpensTheContentsBesideTheExecutable) {
   Click("HelpButton");
   ASSERT_EQ(services_.HelpContents.size(), 1U);
   EXPECT_EQ(services_.HelpContents[0], QCoreApplication::applicationDirPath() + "/tarvixtl.hlp");
+  // The viewer opens centred on the builder.
+  EXPECT_EQ(services_.HelpOwners[0], form_);
   EXPECT_TRUE(services_.Messages.empty());
 }
 
