@@ -168,6 +168,27 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST(RealFocusTest, TheFocusedIconScrollBarLooksFocusedOnScreen) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
+  auto* bar = form->findChild<QWidget*>(QStringLiteral("IconSelection"));
+  const auto barOnScreen = [bar] {
+    const QRect area(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return bar->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+  };
+  QTest::qWait(0);
+  const QImage unfocused = barOnScreen();
+  QTest::keyClick(form->findChild<QWidget*>(QStringLiteral("MsgBoxTxt")), Qt::Key_Backtab);
+  ASSERT_TRUE(bar->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barOnScreen() != unfocused; }, kXServerWaitMs));
+  SaveScreenshot(form, QStringLiteral("Tarvix-IconSelectionFocused"));
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(RealHelpViewerTest, TheViewerOpensCentredOnTheBuilderAndIsPhotographed) {
   Forms::ShowBuilder();
   TarvixForm* form = Forms::Builder();
