@@ -13,7 +13,7 @@ ClipboardHandOver::ClipboardHandOver(QObject* parent) : QObject(parent) {
 }
 
 ClipboardHandOver::~ClipboardHandOver() {
-  QCoreApplication::instance()->removeNativeEventFilter(this);
+  // The filter's own destructor takes it off the application, where one still exists.
   if (xcb_connection_t* connection = X11Desktop::Connection(); connection && requestor_ != 0) {
     xcb_destroy_window(connection, requestor_);
     xcb_flush(connection);

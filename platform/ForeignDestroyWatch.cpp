@@ -20,10 +20,6 @@ ForeignDestroyWatch::ForeignDestroyWatch(QWidget* window)
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-ForeignDestroyWatch::~ForeignDestroyWatch() {
-  QCoreApplication::instance()->removeNativeEventFilter(this);
-}
-
 bool ForeignDestroyWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") {
     return false;

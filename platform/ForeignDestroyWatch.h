@@ -19,7 +19,8 @@ class ForeignDestroyWatch : public QObject, public QAbstractNativeEventFilter {
   /// Watches `window`, a top-level widget, for as long as it lives. Creates its native window.
   static void Watch(QWidget* window);
 
-  ~ForeignDestroyWatch() override;
+  /// Qt's filter base takes the watch off the application.
+  ~ForeignDestroyWatch() override = default;
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
