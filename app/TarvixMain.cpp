@@ -12,6 +12,7 @@
 #include "Dialect.h"
 #include "Forms.h"
 #include "ServiceRegistration.h"
+#include "SessionBuilder.h"
 #include "StartupRegistration.h"
 
 namespace {
@@ -84,8 +85,18 @@ int main(int argc, char** argv) {
     tarvix::BuilderShowRequest showBuilder;
     return tarvix::AutomationServer(QDBusConnection::sessionBus(), showBuilder).Run();
   }
+  // One builder per session: a builder running already takes this show request over. Only a
+  // dialect asked for is passed on, so that a plain second start keeps the running one's.
+  QVariantMap settings;
+  if (cli.count("--dialect") > 0) {
+    settings.insert(tarvix::Forms::kDialectSetting, QString::fromStdString(dialectName));
+  }
+  tarvix::SessionBuilder session(QDBusConnection::sessionBus());
+  if (session.ClaimOrHandOver(settings) == tarvix::SessionBuilder::Claim::HandedOver) {
+    return 0;
+  }
   // The process ends when its last window has closed and nothing holds it, such as a copied
   // statement that no clipboard manager has taken over yet.
-  tarvix::Forms::ShowBuilder(*dialect);
+  tarvix::Forms::ShowBuilder(settings);
   return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ApplicationInfo.h"
+#include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
 #include "NumberText.h"
@@ -35,12 +36,8 @@ constexpr ControlRow kControls[] = {
     {"Frame3", Frame, nullptr, 0, 2400, 4755, 735, nullptr, NoTabIndex, NoTopic},
 };
 
-// The form asks for the classic dialog face; fontconfig gives the nearest sans it has.
 QFont SansSerifFont(double points, bool italic) {
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(points);
-  font.setBold(true);
+  QFont font = ClassicDialogFont(points);
   font.setItalic(italic);
   return font;
 }
@@ -54,6 +51,7 @@ QString VersionCaption(const VersionNumbers& version) {
 }  // namespace
 
 AboutForm::AboutForm() {
+  FormAccessibility::Install();
   setObjectName(QStringLiteral("About"));
   setWindowTitle(QStringLiteral("About"));
   setWindowFlags(Qt::Window);
@@ -74,6 +72,7 @@ AboutForm::AboutForm() {
   QPalette palette = title->palette();
   palette.setColor(QPalette::WindowText, kTitleColour);
   title->setPalette(palette);
+  SizeToText(title);
   FormLoad();
   ok->setFocus();
 }

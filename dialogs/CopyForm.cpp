@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
 #include "X11Desktop.h"
@@ -25,6 +26,7 @@ constexpr ControlRow kControls[] = {
 }  // namespace
 
 CopyForm::CopyForm() {
+  FormAccessibility::Install();
   setObjectName(QStringLiteral("Copy"));
   setWindowTitle(QStringLiteral("Copy"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -39,11 +41,18 @@ CopyForm::CopyForm() {
   auto* image = findChild<QLabel*>(QStringLiteral("Image1"));
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   image->setPixmap(smiley.pixmap(QSize(32, 32)));
+  // The smiley only decorates the confirmation; it is named so a screen reader can say so.
+  image->setAccessibleName(QStringLiteral("Smiley"));
   auto* ok = findChild<QPushButton*>(QStringLiteral("Command1"));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
   X11Desktop::KeepOutOfTaskBar(this);
   FormLoad();
   ok->setFocus();
+}
+
+void CopyForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
 }
 
 void CopyForm::FormLoad() {

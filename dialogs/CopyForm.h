@@ -12,6 +12,9 @@ class CopyForm : public QWidget {
   /// Loads the form; show it with `Forms::ShowCopy()`.
   CopyForm();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FormLoad();
 };

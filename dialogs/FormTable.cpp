@@ -1,22 +1,44 @@
 #include "FormTable.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
 #include "FormGeometry.h"
+#include "LineTextBox.h"
+#include "PlainTextBox.h"
+#include "WindowsScrollBar.h"
 
 namespace tarvix {
 namespace {
 
 constexpr double kFormFontPoints = 7.5;
+constexpr char kFormFace[] = "Liberation Sans";
+constexpr char kClassicDialogFace[] = "MS Sans Serif";
+
+// Paints a label's background behind its text only, before the label paints the text.
+class TextBackground : public QObject {
+ public:
+  explicit TextBackground(QLabel* label) : QObject(label) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* label = static_cast<QLabel*>(watched);
+      const QRect text = label->fontMetrics().boundingRect(
+          label->contentsRect(), static_cast<int>(label->alignment()), label->text());
+      QPainter painter(label);
+      painter.fillRect(text.intersected(label->rect()),
+                       label->palette().brush(label->backgroundRole()));
+    }
+    return false;
+  }
+};
 
 QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
   const QString caption = row.Caption == nullptr ? QString() : QString::fromUtf8(row.Caption);
@@ -40,9 +62,9 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
       return frame;
     }
     case ControlKind::OneLineTextBox:
-      return new QLineEdit(caption, parent);
+      return new LineTextBox(caption, parent);
     case ControlKind::MultiLineTextBox: {
-      auto* box = new QPlainTextEdit(caption, parent);
+      auto* box = new PlainTextBox(caption, parent);
       box->setLineWrapMode(QPlainTextEdit::NoWrap);
       box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,11 +73,8 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
     }
     case ControlKind::DropDownList:
       return new QComboBox(parent);
-    case ControlKind::HorizontalScrollBar: {
-      auto* bar = new QScrollBar(Qt::Horizontal, parent);
-      bar->setFocusPolicy(Qt::StrongFocus);
-      return bar;
-    }
+    case ControlKind::HorizontalScrollBar:
+      return new WindowsScrollBar(parent);
     case ControlKind::Image:
       return new QLabel(parent);
   }
@@ -98,10 +117,27 @@ void BuildControls(QWidget* form, std::span<const ControlRow> rows) {
 }
 
 QFont FormDefaultFont() {
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(QString::fromUtf8(kFormFace));
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(kFormFontPoints);
   return font;
+}
+
+QFont ClassicDialogFont(double points) {
+  const QString classic = QString::fromUtf8(kClassicDialogFace);
+  if (QFont::substitutes(classic).isEmpty()) {
+    QFont::insertSubstitution(classic, QString::fromUtf8(kFormFace));
+  }
+  QFont font(classic);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(true);
+  return font;
+}
+
+void SizeToText(QLabel* label) {
+  label->setAutoFillBackground(false);
+  label->installEventFilter(new TextBackground(label));
 }
 
 }  // namespace tarvix

@@ -3,6 +3,7 @@
 #include <span>
 
 class QFont;
+class QLabel;
 class QWidget;
 
 namespace tarvix {
@@ -47,5 +48,14 @@ void BuildControls(QWidget* form, std::span<const ControlRow> rows);
 /// The default font of every form: a sans that Debian ships, small enough that no caption is
 /// clipped in the fixed boxes.
 QFont FormDefaultFont();
+
+/// The classic Windows dialog face "MS Sans Serif" at `points`, bold as the forms ask for it.
+/// Every form maps it to the sans of `FormDefaultFont()`, where fontconfig would pick whatever
+/// it finds nearest (DejaVu Sans Bold).
+QFont ClassicDialogFont(double points);
+
+/// Makes `label` a label that sizes itself to its text: its opaque background covers its text
+/// only. Its box keeps the size of its row, as the form defines it.
+void SizeToText(QLabel* label);
 
 }  // namespace tarvix

@@ -1,9 +1,12 @@
 #include "Forms.h"
 
 #include <QPointer>
+#include <optional>
 
 #include "AboutForm.h"
 #include "CopyForm.h"
+#include "Dialect.h"
+#include "ForeignDestroyWatch.h"
 #include "PlatformServices.h"
 #include "TarvixForm.h"
 
@@ -19,6 +22,7 @@ class LoadedForm {
     if (window_ == nullptr) {
       window_ = new Form();
       window_->setAttribute(Qt::WA_DeleteOnClose);
+      ForeignDestroyWatch::Watch(window_);
       window_->show();
       return;
     }
@@ -32,17 +36,29 @@ class LoadedForm {
 };
 
 LoadedForm<TarvixForm> builder;
+QVariantMap requestSettings;
 LoadedForm<CopyForm> confirmation;
 LoadedForm<AboutForm> about;
 
 }  // namespace
 
-void Forms::ShowBuilder() {
+void Forms::ShowBuilder(const QVariantMap& settings) {
+  requestSettings.insert(settings);
   builder.Show();
+  // A builder loaded afresh writes what the requests so far have asked for, too.
+  const std::optional<Dialect> dialect =
+      DialectNamed(requestSettings.value(kDialectSetting).toString().toStdString());
+  if (dialect) {
+    builder.Window()->SetDialect(*dialect);
+  }
 }
-void Forms::ShowBuilder(Dialect dialect) {
-  builder.Show();
-  builder.Window()->SetDialect(dialect);
+
+void Forms::ShowBuilder() {
+  ShowBuilder({});
+}
+
+const QVariantMap& Forms::RequestSettings() {
+  return requestSettings;
 }
 void Forms::ShowCopy() {
   confirmation.Show();

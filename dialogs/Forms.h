@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QVariantMap>
+
 namespace tarvix {
 
 class AboutForm;
 class CopyForm;
 class TarvixForm;
-enum class Dialect;
 
 /// The process's one instance of each form.
 ///
@@ -14,10 +15,17 @@ enum class Dialect;
 /// Closing a form unloads it, so the next show request loads it afresh and centres it again.
 class Forms {
  public:
-  /// The modeless show request for the builder dialog, as the add-in's menu click makes it.
+  /// The show request's setting that names the Basic the builder writes ("vb4", "vb6" or
+  /// "libreoffice"); unknown names have no effect.
+  static constexpr const char* kDialectSetting = "dialect";
+
+  /// The modeless show request for the builder dialog, as the add-in's menu click makes it. The
+  /// requester's `settings` for the statement, by name, apply from now on: they are merged into
+  /// `RequestSettings()`. A builder that is open but minimised is restored.
+  static void ShowBuilder(const QVariantMap& settings);
   static void ShowBuilder();
-  /// The same, for a builder that writes the statement in `dialect`.
-  static void ShowBuilder(Dialect dialect);
+  /// The settings the show requests so far have carried, the later ones winning.
+  static const QVariantMap& RequestSettings();
   static void ShowCopy();
   static void ShowAbout();
 

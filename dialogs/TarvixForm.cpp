@@ -14,6 +14,7 @@
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
+#include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
 #include "Forms.h"
@@ -61,6 +62,16 @@ constexpr ControlRow kControls[] = {
     {"Label1", Label, nullptr, 2760, 240, 1335, 195, "Button Selection :", 4, 200},
 };
 
+// What a screen reader says for each scroll position, the picture's meaning.
+constexpr const char* kIconNames[] = {"Critical", "Question", "Exclamation", "Information",
+                                      "No icon"};
+
+// Each box and list, and the label before it on the form.
+constexpr std::pair<const char*, const char*> kLabelledControls[] = {
+    {"Label1", "ButtonSelect"}, {"Label2", "DefaultButton"}, {"Label3", "Modal"},
+    {"Label4", "FilePath"},     {"Label5", "DialogTitle"},   {"Label6", "HelpContext"},
+};
+
 const QStringList kIconPictures{
     QStringLiteral(":/tarvix/pictures/IconCritical.xpm"),
     QStringLiteral(":/tarvix/pictures/IconQuestion.xpm"),
@@ -87,6 +98,7 @@ Control* Find(QWidget* form, const char* name) {
 }  // namespace
 
 TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
+  FormAccessibility::Install();
   setObjectName(QStringLiteral("Tarvix"));
   setWindowTitle(QStringLiteral("Tarvix"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -97,7 +109,19 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   setFixedSize(TwipsSize(kClientWidth, kClientHeight));
   BuildControls(this, kControls);
 
+  // A buddy only relates a label to its control for screen readers: no caption has an access
+  // key. The name is the caption without its colon; the message has no label of its own.
+  for (const auto& [labelName, controlName] : kLabelledControls) {
+    auto* label = Find<QLabel>(this, labelName);
+    auto* control = Find<QWidget>(this, controlName);
+    label->setBuddy(control);
+    control->setAccessibleName(label->text().chopped(2));
+  }
+  for (const char* name : {"Label4", "Label5", "Label6"}) {
+    SizeToText(Find<QLabel>(this, name));
+  }
   msgBoxTxt_ = Find<QPlainTextEdit>(this, "MsgBoxTxt");
+  msgBoxTxt_->setAccessibleName(QStringLiteral("Message"));
   dialogTitle_ = Find<QLineEdit>(this, "DialogTitle");
   filePath_ = Find<QLineEdit>(this, "FilePath");
   helpContext_ = Find<QLineEdit>(this, "HelpContext");
@@ -120,6 +144,7 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   currentIcon_->setLineWidth(1);
   currentIcon_->setAlignment(Qt::AlignCenter);
   currentIcon_->setPixmap(iconList_.Picture(1));
+  SayChosenIcon();
 
   for (QWidget* control : findChildren<QWidget*>()) {
     if (control->property("helpTopic").toInt() != NoTopic) {
@@ -129,6 +154,9 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   // Shift+F1 enters What's This mode, as the caption's question mark does where it exists.
   auto* whatsThis = new QShortcut(QKeySequence::WhatsThis, this);
   connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  // F1 is context help on Windows: the focused control's topic, without the click.
+  auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
+  connect(contextHelp, &QShortcut::activated, this, &TarvixForm::ShowFocusedControlsTopic);
 
   connect(iconSelection_, &QScrollBar::valueChanged, this, &TarvixForm::IconSelectionChange);
   connect(Find<QPushButton>(this, "TestButton"), &QPushButton::clicked, this,
@@ -152,6 +180,7 @@ TarvixForm::~TarvixForm() = default;
 void TarvixForm::FormLoad() {
   CentreOnPrimaryScreen(this);
   ApplicationInfo::SetHelpFile(ApplicationInfo::DefaultHelpFile());
+  FormAccessibility::DescribeFromHelpTopics(this);
   for (const IconOption& icon : IconOptions()) {
     iconValues_[static_cast<std::size_t>(icon.Position)] = icon.Value;
   }
@@ -163,6 +192,13 @@ void TarvixForm::FormLoad() {
 
 void TarvixForm::IconSelectionChange() {
   currentIcon_->setPixmap(iconList_.Picture(iconSelection_->value()));
+  SayChosenIcon();
+}
+
+void TarvixForm::SayChosenIcon() {
+  const QString icon = QString::fromUtf8(kIconNames[iconSelection_->value() - FirstIconPosition]);
+  currentIcon_->setAccessibleName(icon);
+  iconSelection_->setAccessibleName(QStringLiteral("Icon: ") + icon);
 }
 
 BuilderSettings TarvixForm::ReadSettings() const {
@@ -211,7 +247,7 @@ void TarvixForm::CopyButtonClick() {
 }
 
 void TarvixForm::HelpButtonClick() {
-  PlatformServices::Current().ShowHelpContents(ApplicationInfo::DefaultHelpFile());
+  PlatformServices::Current().ShowHelpContents(ApplicationInfo::DefaultHelpFile(), this);
 }
 
 void TarvixForm::AboutButtonClick() {
@@ -220,6 +256,22 @@ void TarvixForm::AboutButtonClick() {
 
 void TarvixForm::CloseButtonClick() {
   close();
+}
+
+void TarvixForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
+}
+
+void TarvixForm::ShowFocusedControlsTopic() {
+  QWidget* focused = focusWidget();
+  const int topic = focused == nullptr ? NoTopic : focused->property("helpTopic").toInt();
+  if (topic == NoTopic) {
+    PlatformServices::Current().ShowHelpContents(ApplicationInfo::HelpFile(), this);
+    return;
+  }
+  PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic,
+                                            focused->mapToGlobal(focused->rect().center()));
 }
 
 bool TarvixForm::eventFilter(QObject* watched, QEvent* event) {

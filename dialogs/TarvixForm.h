@@ -35,15 +35,19 @@ class TarvixForm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FormLoad();
   void IconSelectionChange();
+  /// Names the picture and the scroll bar after the icon chosen, for screen readers.
+  void SayChosenIcon();
   void TestButtonClick();
   void CopyButtonClick();
   void HelpButtonClick();
   void AboutButtonClick();
   void CloseButtonClick();
+  void ShowFocusedControlsTopic();
 
   Dialect dialect_;
   /// The icon's style value by scroll position, 1 to 5; filled at load.

@@ -5,12 +5,14 @@
 
 namespace tarvix {
 
+class ClipboardHandOver;
 class ProcessHold;
 
 /// Puts text on the clipboard and keeps the process alive while the text would die with it.
 ///
-/// On X11 a clipboard lives in its owner. When no clipboard manager runs to take the text over
-/// at exit, the process stays, without a window, until another program takes the clipboard.
+/// On X11 a clipboard lives in its owner. When the last window closes, a clipboard manager is
+/// asked to take the text over; until one confirms that it has, the process stays, without a
+/// window, until another program takes the clipboard.
 class ClipboardKeeper : public QObject {
   Q_OBJECT
 
@@ -25,7 +27,12 @@ class ClipboardKeeper : public QObject {
  private:
   ClipboardKeeper();
   void Reconsider();
+  void HandOver();
+  void HandOverAnswered(bool takenOver);
 
+  ClipboardHandOver* handOver_;
+  /// Whether a clipboard manager confirmed that it holds the text we put on the clipboard.
+  bool handedOver_ = false;
   std::unique_ptr<ProcessHold> hold_;
 };
 

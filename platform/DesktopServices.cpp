@@ -24,8 +24,8 @@ void DesktopServices::SetClipboardText(const QString& text) {
   ClipboardKeeper::Instance().SetText(text);
 }
 
-void DesktopServices::ShowHelpContents(const QString& helpFile) {
-  HelpViewer::ShowContents(helpFile);
+void DesktopServices::ShowHelpContents(const QString& helpFile, QWidget* over) {
+  HelpViewer::ShowContents(helpFile, over);
 }
 
 void DesktopServices::ShowHelpTopic(const QString& helpFile, int topic,

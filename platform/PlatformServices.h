@@ -19,8 +19,9 @@ class PlatformServices {
                           const QString& title) = 0;
   /// Replaces the clipboard's text.
   virtual void SetClipboardText(const QString& text) = 0;
-  /// Opens the help viewer, modeless, on the contents topic of `helpFile`.
-  virtual void ShowHelpContents(const QString& helpFile) = 0;
+  /// Opens the help viewer, modeless, on the contents topic of `helpFile`, centred on `over`
+  /// when it opens.
+  virtual void ShowHelpContents(const QString& helpFile, QWidget* over) = 0;
   /// Shows one topic of `helpFile` in a pop-up at `globalPosition`.
   virtual void ShowHelpTopic(const QString& helpFile, int topic, const QPoint& globalPosition) = 0;
   /// Ends the whole process at once.

@@ -50,6 +50,22 @@ QMessageBox::Icon IconOfStyle(int style) {
   return QMessageBox::NoIcon;
 }
 
+// What a screen reader says for the icon.
+QString IconName(int style) {
+  switch (style & kIconMask) {
+    case 16:
+      return QStringLiteral("Critical");
+    case 32:
+      return QStringLiteral("Question");
+    case 48:
+      return QStringLiteral("Exclamation");
+    case 64:
+      return QStringLiteral("Information");
+    default:
+      return QStringLiteral("No icon");
+  }
+}
+
 }  // namespace
 
 StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int style,
@@ -59,6 +75,9 @@ StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int s
   setTextFormat(Qt::PlainText);
   setWindowTitle(title);
   setIcon(IconOfStyle(style));
+  if (auto* icon = findChild<QWidget*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    icon->setAccessibleName(IconName(style));
+  }
   // One role for every button: the button box keeps the order of adding within a role, so the
   // desktop's layout rules cannot move Cancel or No to another place.
   for (int windowsButton : windowsButtons_) {
@@ -97,6 +116,11 @@ int StyledMessageBox::WindowsNumberOf(const QAbstractButton* button) const {
     }
   }
   return 0;
+}
+
+void StyledMessageBox::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);
+  X11Desktop::MarkAsFixedDialog(this);
 }
 
 int StyledMessageBox::ExecWindowsButton() {

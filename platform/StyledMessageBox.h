@@ -21,6 +21,9 @@ class StyledMessageBox : public QMessageBox {
   /// Runs the box and returns the Windows number of the button pressed.
   int ExecWindowsButton();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::vector<int> windowsButtons_;
   std::vector<QAbstractButton*> buttons_;

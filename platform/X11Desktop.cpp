@@ -17,16 +17,10 @@
 namespace tarvix {
 namespace {
 
-xcb_connection_t* Connection() {
-  auto* x11 =
-      qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 == nullptr ? nullptr : x11->connection();
-}
-
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   ReplyPtr<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name),
                             nullptr),
@@ -43,10 +37,11 @@ constexpr auto kFramePoll = std::chrono::milliseconds(2);
 bool AtomListHolds(xcb_connection_t* connection, xcb_window_t window, const char* property,
                    xcb_atom_t atom) {
   ReplyPtr<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(connection,
-                             xcb_get_property(connection, 0, window, Atom(connection, property),
-                                              XCB_ATOM_ATOM, 0, 4096),
-                             nullptr),
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, window, InternAtom(connection, property), XCB_ATOM_ATOM,
+                           0, 4096),
+          nullptr),
       &std::free);
   if (!reply || reply->format != 32) {
     return false;
@@ -74,6 +69,18 @@ std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t 
 
 }  // namespace
 
+xcb_connection_t* X11Desktop::Connection() {
+  auto* x11 =
+      qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 == nullptr ? nullptr : x11->connection();
+}
+
+std::uint32_t X11Desktop::Atom(const char* name) {
+  xcb_connection_t* connection = Connection();
+  return connection == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE)
+                               : tarvix::InternAtom(connection, name);
+}
+
 QMargins X11Desktop::ExpectedFrame(QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) {
@@ -81,7 +88,7 @@ QMargins X11Desktop::ExpectedFrame(QWidget* window) {
   }
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  const xcb_atom_t request = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
   if (!AtomListHolds(connection, root, "_NET_SUPPORTED", request)) {
     return {};
   }
@@ -94,7 +101,7 @@ QMargins X11Desktop::ExpectedFrame(QWidget* window) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
-  const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
   const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
   while (std::chrono::steady_clock::now() < deadline) {
     if (const std::optional<QMargins> frame = FrameExtents(connection, id, extents)) {
@@ -112,8 +119,8 @@ void X11Desktop::KeepOutOfTaskBar(QWidget* window) {
   }
   // Qt keeps the states it finds on an unmapped window when it adds its own at show time.
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, Atom(connection, "_NET_WM_STATE"),
+  const xcb_atom_t skip = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, InternAtom(connection, "_NET_WM_STATE"),
                       XCB_ATOM_ATOM, 32, 1, &skip);
   xcb_flush(connection);
 }
@@ -124,10 +131,30 @@ void X11Desktop::ClearCaption(QWidget* window) {
     return;
   }
   const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
-                      Atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, InternAtom(connection, "_NET_WM_NAME"),
+                      InternAtom(connection, "UTF8_STRING"), 8, 0, nullptr);
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, nullptr);
+  xcb_flush(connection);
+}
+
+void X11Desktop::MarkAsFixedDialog(QWidget* window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) {
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  // The Motif window-manager hints: flags, functions, decorations, input mode, status.
+  constexpr std::uint32_t kFunctionsAndDecorations = 0x1 | 0x2;
+  constexpr std::uint32_t kMoveAndClose = 0x04 | 0x20;
+  constexpr std::uint32_t kBorderTitleAndMenu = 0x02 | 0x08 | 0x10;
+  const std::uint32_t hints[5] = {kFunctionsAndDecorations, kMoveAndClose, kBorderTitleAndMenu, 0,
+                                  0};
+  const xcb_atom_t motif = InternAtom(connection, "_MOTIF_WM_HINTS");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+  const xcb_atom_t dialog = InternAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                      InternAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dialog);
   xcb_flush(connection);
 }
 
@@ -138,7 +165,7 @@ bool X11Desktop::IsKeptOutOfTaskBar(QWidget* window) {
   }
   const auto id = static_cast<xcb_window_t>(window->winId());
   return AtomListHolds(connection, id, "_NET_WM_STATE",
-                       Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"));
+                       InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
 bool X11Desktop::ClipboardManagerRunning() {
@@ -146,7 +173,7 @@ bool X11Desktop::ClipboardManagerRunning() {
   if (connection == nullptr) {
     return false;
   }
-  const xcb_atom_t manager = Atom(connection, "CLIPBOARD_MANAGER");
+  const xcb_atom_t manager = InternAtom(connection, "CLIPBOARD_MANAGER");
   ReplyPtr<xcb_get_selection_owner_reply_t> reply(
       xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, manager),
                                     nullptr),

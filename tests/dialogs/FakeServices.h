@@ -35,7 +35,10 @@ class FakeServices : public PlatformServices {
     return 1;
   }
   void SetClipboardText(const QString& text) override { ClipboardTexts.push_back(text); }
-  void ShowHelpContents(const QString& helpFile) override { HelpContents.push_back(helpFile); }
+  void ShowHelpContents(const QString& helpFile, QWidget* over) override {
+    HelpContents.push_back(helpFile);
+    HelpOwners.push_back(over);
+  }
   void ShowHelpTopic(const QString& helpFile, int topic, const QPoint&) override {
     HelpTopics.push_back({helpFile, topic});
   }
@@ -44,6 +47,7 @@ class FakeServices : public PlatformServices {
   std::vector<Message> Messages;
   std::vector<QString> ClipboardTexts;
   std::vector<QString> HelpContents;
+  std::vector<QWidget*> HelpOwners;
   std::vector<std::pair<QString, int>> HelpTopics;
   int EndProgramCalls = 0;
 };

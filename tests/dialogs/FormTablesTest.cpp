@@ -4,18 +4,21 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <string>
 #include <vector>
 
 #include "FakeServices.h"
 #include "FormGeometry.h"
 #include "FormHandle.h"
+#include "FormTable.h"
 
 namespace tarvix {
 namespace {
@@ -146,15 +149,66 @@ TEST_P(FormTableTest, EarlierRowsLieInFront) {
 TEST_P(FormTableTest, NoCaptionIsClipped) {
   QWidget* form = Loaded();
   for (const Row& row : *GetParam().Rows) {
-    auto* control = Child<QWidget>(form, row.Name);
-    // The About box's centred labels are wider than their frame by design.
-    if (qobject_cast<QLabel*>(control) == nullptr ||
-        control->parentWidget()->objectName() == "Frame2") {
+    auto* label = qobject_cast<QLabel*>(Child<QWidget>(form, row.Name));
+    if (label == nullptr || label->pixmap().toImage().width() > 0) {
       continue;
     }
-    const QSize needed = control->fontMetrics().size(Qt::TextSingleLine, CaptionOf(control));
-    EXPECT_LE(needed.width(), control->width()) << row.Name;
-    EXPECT_LE(needed.height(), control->height()) << row.Name;
+    SCOPED_TRACE(row.Name);
+    // Where the label draws its text, in the coordinates of its container.
+    const QRect drawn = label->fontMetrics()
+                            .boundingRect(label->contentsRect(),
+                                          static_cast<int>(label->alignment()), label->text())
+                            .translated(label->pos());
+    QWidget* container = label->parentWidget();
+    QRect visible = label->geometry();
+    if (auto* frame = qobject_cast<QGroupBox*>(container)) {
+      // A label wider than its frame is clipped at the frame's edges, so its text has to lie
+      // inside the frame's inner edges.
+      QStyleOptionGroupBox option;
+      option.initFrom(frame);
+      option.lineWidth = 1;
+      visible &=
+          frame->style()
+              ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame)
+              .adjusted(option.lineWidth, option.lineWidth, -option.lineWidth, -option.lineWidth);
+    }
+    EXPECT_TRUE(visible.contains(drawn))
+        << "text " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+        << " in " << visible.x() << "," << visible.y() << " " << visible.width() << "x"
+        << visible.height();
+  }
+}
+
+TEST_P(FormTableTest, ALabelShowsNoBackgroundPastItsText) {
+  QWidget* form = Loaded();
+  const QImage shot = form->grab().toImage();
+  for (const Row& row : *GetParam().Rows) {
+    auto* label = qobject_cast<QLabel*>(Child<QWidget>(form, row.Name));
+    if (label == nullptr || label->text().isEmpty()) {
+      continue;
+    }
+    const QRect drawn = label->fontMetrics().boundingRect(
+        label->contentsRect(), static_cast<int>(label->alignment()), label->text());
+    const QRect box = QRect(label->mapTo(form, QPoint(0, 0)), label->size());
+    // Past the end of the text, the label looks like what lies around it.
+    const int y = box.top() + drawn.center().y();
+    const int pastText = box.left() + drawn.right() + 4;
+    if (pastText >= box.right() - 1) {
+      continue;
+    }
+    const QPoint beyond(box.right() + 1, y);
+    if (!form->rect().contains(beyond)) {
+      continue;
+    }
+    EXPECT_EQ(shot.pixel(QPoint(box.right() - 1, y)), shot.pixel(beyond)) << row.Name;
+  }
+}
+
+TEST_P(FormTableTest, EveryFormAsksForTheSameFaceWhateverItsControlsRequest) {
+  QWidget* form = Loaded();
+  const QString face = QFontInfo(FormDefaultFont()).family();
+  for (QWidget* control : form->findChildren<QWidget*>()) {
+    EXPECT_EQ(QFontInfo(control->font()).family(), face) << control->objectName().toStdString();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "FormGeometry.h"
 #include "FormHandle.h"
 #include "Forms.h"
+#include "HelpViewer.h"
 #include "StyledMessageBox.h"
 #include "TarvixForm.h"
 #include "X11Desktop.h"
@@ -45,6 +46,8 @@ struct WindowCase {
   FormHandle Form;
   QSize ClientSize;
   bool KeptOutOfTaskBar;
+  /// Asks for no minimise or maximise button and no resizing.
+  bool FixedDialog;
 
   friend void PrintTo(const WindowCase& c, std::ostream* os) { PrintTo(c.Form, os); }
 };
@@ -58,6 +61,37 @@ class RealWindowTest : public testing::TestWithParam<WindowCase> {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
+
+// The numbers of an X11 property of 32-bit cardinals, as xprop prints them.
+std::vector<unsigned> CardinalProperty(QWidget* window, const char* property) {
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(window->winId()), property});
+  xprop.waitForFinished(kXServerWaitMs);
+  const QString line = QString::fromUtf8(xprop.readAllStandardOutput());
+  std::vector<unsigned> numbers;
+  for (const QString& field : line.section('=', 1).split(',', Qt::SkipEmptyParts)) {
+    numbers.push_back(field.trimmed().toUInt(nullptr, 0));
+  }
+  return numbers;
+}
+
+// What a fixed dialog asks of the window manager: a dialog window type, and Motif hints
+// without minimise, maximise and resizing.
+void ExpectFixedDialogHints(QWidget* window) {
+  constexpr unsigned kResize = 0x02, kMinimise = 0x08, kMaximise = 0x10;
+  constexpr unsigned kResizeHandles = 0x04, kMinimiseButton = 0x20, kMaximiseButton = 0x40;
+  const std::vector<unsigned> motif = CardinalProperty(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5U);
+  EXPECT_EQ(motif[0] & 0x3, 0x3U) << "functions and decorations given";
+  EXPECT_EQ(motif[1] & (kResize | kMinimise | kMaximise), 0U) << std::hex << motif[1];
+  EXPECT_EQ(motif[2] & (kResizeHandles | kMinimiseButton | kMaximiseButton), 0U)
+      << std::hex << motif[2];
+  QProcess xprop;
+  xprop.start("xprop", {"-id", QString::number(window->winId()), "_NET_WM_WINDOW_TYPE"});
+  xprop.waitForFinished(kXServerWaitMs);
+  EXPECT_TRUE(
+      QString::fromUtf8(xprop.readAllStandardOutput()).contains("= _NET_WM_WINDOW_TYPE_DIALOG"));
+}
 
 void SaveScreenshot(QWidget* window, const QString& name) {
   QDir().mkpath(TARVIX_SCREENSHOT_DIR);
@@ -77,14 +111,41 @@ TEST_P(RealWindowTest, OpensCentredWithItsClientSizeAndIsPhotographed) {
   EXPECT_NEAR(frame.x(), (screen.width() - frame.width()) / 2.0, 0.5);
   EXPECT_NEAR(frame.y(), (screen.height() - frame.height()) / 2.0, 0.5);
   EXPECT_EQ(X11Desktop::IsKeptOutOfTaskBar(form), GetParam().KeptOutOfTaskBar);
+  if (GetParam().FixedDialog) {
+    ExpectFixedDialogHints(form);
+  }
   SaveScreenshot(form, GetParam().Form.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RealWindowTest,
-                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true},
-                                         WindowCase{kCopyForm, QSize(171, 94), true},
-                                         WindowCase{kAboutForm, QSize(318, 211), false}),
+                         testing::Values(WindowCase{kBuilderForm, QSize(451, 286), true, true},
+                                         WindowCase{kCopyForm, QSize(171, 94), true, true},
+                                         WindowCase{kAboutForm, QSize(318, 211), false, false}),
                          FormCaseName<WindowCase>);
+
+class ForeignDestroyTest : public testing::TestWithParam<FormHandle> {};
+
+TEST_P(ForeignDestroyTest, AWindowDestroyedByAnotherProgramUnloadsItsForm) {
+  QWidget* form = GetParam().ShowAndGet();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  // xdotool's windowclose is a plain DestroyWindow from another client.
+  QProcess destroyer;
+  destroyer.start("xdotool", {"windowclose", QString::number(form->winId())});
+  ASSERT_TRUE(destroyer.waitForFinished(kXServerWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return GetParam().Loaded() == nullptr; }, kXServerWaitMs));
+  // The next show request loads the form afresh, on a window of its own.
+  QWidget* again = GetParam().ShowAndGet();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(again, kXServerWaitMs));
+  again->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ForeignDestroyTest,
+                         testing::Values(kBuilderForm, kCopyForm, kAboutForm),
+                         [](const testing::TestParamInfo<FormHandle>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
   Forms::ShowBuilder();
@@ -98,10 +159,52 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
     seen = QTest::qWaitForWindowExposed(box, kXServerWaitMs);
     SaveScreenshot(box, QStringLiteral("Test"));
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    ExpectFixedDialogHints(box);
     box->defaultButton()->click();
   });
   form->findChild<QPushButton*>(QStringLiteral("TestButton"))->click();
   EXPECT_TRUE(seen);
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealFocusTest, TheFocusedIconScrollBarLooksFocusedOnScreen) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
+  auto* bar = form->findChild<QWidget*>(QStringLiteral("IconSelection"));
+  const auto barOnScreen = [bar] {
+    const QRect area(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    return bar->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+  };
+  QTest::qWait(0);
+  const QImage unfocused = barOnScreen();
+  QTest::keyClick(form->findChild<QWidget*>(QStringLiteral("MsgBoxTxt")), Qt::Key_Backtab);
+  ASSERT_TRUE(bar->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barOnScreen() != unfocused; }, kXServerWaitMs));
+  SaveScreenshot(form, QStringLiteral("Tarvix-IconSelectionFocused"));
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealHelpViewerTest, TheViewerOpensCentredOnTheBuilderAndIsPhotographed) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->move(form->pos() - QPoint(150, 100));
+  ASSERT_TRUE(
+      QTest::qWaitFor([form] { return form->frameGeometry().left() < 200; }, kXServerWaitMs));
+  // What the Help button asks for, with the help file of the source tree.
+  HelpViewer::ShowContents(TARVIX_HELP_FILE, form);
+  HelpViewer* viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer, kXServerWaitMs));
+  const QPoint offset = viewer->frameGeometry().center() - form->frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+  SaveScreenshot(viewer, QStringLiteral("HelpViewer"));
+  viewer->close();
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -141,6 +244,92 @@ TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClip
   other.waitForFinished(kXServerWaitMs);
 }
 
+// A clipboard manager of our own, which confirms hand-overs or never answers them.
+class FakeClipboardManager {
+ public:
+  explicit FakeClipboardManager(const char* mode) {
+    process_.start(TARVIX_FAKE_CLIPBOARD_MANAGER, {mode});
+    EXPECT_TRUE(process_.waitForReadyRead(kXServerWaitMs));
+    EXPECT_EQ(process_.readLine().trimmed(), "ready");
+  }
+  ~FakeClipboardManager() {
+    process_.kill();
+    process_.waitForFinished(kXServerWaitMs);
+  }
+
+  /// Waits for the manager to be asked to take a clipboard over.
+  bool Asked() {
+    return QTest::qWaitFor(
+        [this] {
+          while (process_.canReadLine()) {
+            if (process_.readLine().trimmed() == "asked") {
+              return true;
+            }
+          }
+          process_.waitForReadyRead(10);
+          return false;
+        },
+        kXServerWaitMs);
+  }
+
+ private:
+  QProcess process_;
+};
+
+void TakeClipboardElsewhere() {
+  QSignalSpy changed(QApplication::clipboard(), &QClipboard::changed);
+  QProcess other;
+  other.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
+  other.write("other");
+  other.closeWriteChannel();
+  EXPECT_TRUE(changed.wait(kXServerWaitMs));
+  other.waitForFinished(kXServerWaitMs);
+}
+
+TEST(RealClipboardTest, AManagerThatNeverConfirmsTheHandOverLeavesTheTextHeld) {
+  FakeClipboardManager manager("silent");
+  ASSERT_TRUE(X11Desktop::ClipboardManagerRunning());
+  ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Kept\""));
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  // What the event loop says when the builder's last window has closed.
+  emit qApp->lastWindowClosed();
+  EXPECT_TRUE(manager.Asked());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  TakeClipboardElsewhere();
+  EXPECT_FALSE(ClipboardKeeper::Instance().HoldsProcess());
+}
+
+TEST(RealClipboardTest, AManagerThatConfirmsTheHandOverLetsTheProcessGo) {
+  FakeClipboardManager manager("confirm");
+  ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Given\""));
+  EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
+  emit qApp->lastWindowClosed();
+  EXPECT_TRUE(manager.Asked());
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return !ClipboardKeeper::Instance().HoldsProcess(); }, kXServerWaitMs));
+  TakeClipboardElsewhere();
+}
+
+#ifdef TARVIX_WITH_WINDOW_MANAGER
+// Out of the task bar, a minimised builder could not be brought back but by a show request.
+TEST(WindowManagerTest, AShowRequestRestoresAndActivatesAMinimisedBuilder) {
+  Forms::ShowBuilder();
+  TarvixForm* form = Forms::Builder();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  QProcess minimiser;
+  minimiser.start("xdotool", {"windowminimize", "--sync", QString::number(form->winId())});
+  ASSERT_TRUE(minimiser.waitForFinished(kXServerWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, kXServerWaitMs));
+  Forms::ShowBuilder();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+#endif
+
 // Clicks land where the forms are without a window manager's frame.
 #ifndef TARVIX_WITH_WINDOW_MANAGER
 // Drives the real executable with the X tools, as a user would with the mouse.
@@ -154,6 +343,22 @@ class BuilderProcessTest : public testing::Test {
     tool.closeWriteChannel();
     tool.waitForFinished(kXServerWaitMs);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  }
+
+  // Starts `tarvix --builder` as a user would.
+  QProcess& StartBuilder() {
+    // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
+    EXPECT_TRUE(suppressions_.open());
+    suppressions_.write("leak:libdbus-1.so\n");
+    suppressions_.flush();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions_.fileName());
+    // Every start registers the add-in in VB.INI; keep that out of the user's own.
+    environment.insert("WINDIR", windowsDirectory_.path());
+    builder_.setProcessEnvironment(environment);
+    builder_.start(TARVIX_EXECUTABLE, {"--builder"});
+    EXPECT_TRUE(builder_.waitForStarted(kXServerWaitMs));
+    return builder_;
   }
 
   static void WaitForWindow(const char* title) {
@@ -176,23 +381,22 @@ class BuilderProcessTest : public testing::Test {
     Tool("xdotool",
          {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
   }
+
+  void TearDown() override {
+    if (builder_.state() != QProcess::NotRunning) {
+      builder_.kill();
+      builder_.waitForFinished(kXServerWaitMs);
+    }
+  }
+
+ private:
+  QTemporaryFile suppressions_;
+  QTemporaryDir windowsDirectory_;
+  QProcess builder_;
 };
 
 TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
-  // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
-  QTemporaryFile suppressions;
-  ASSERT_TRUE(suppressions.open());
-  suppressions.write("leak:libdbus-1.so\n");
-  suppressions.flush();
-  // Every start registers the add-in in VB.INI; keep that out of the user's own.
-  QTemporaryDir windowsDirectory;
-  QProcess builder;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions.fileName());
-  environment.insert("WINDIR", windowsDirectory.path());
-  builder.setProcessEnvironment(environment);
-  builder.start(TARVIX_EXECUTABLE, {"--builder"});
-  ASSERT_TRUE(builder.waitForStarted(kXServerWaitMs));
+  QProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
   Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
@@ -210,6 +414,29 @@ TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedSt
   Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
   EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
   EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
+}
+
+TEST_F(BuilderProcessTest, ABuilderWindowDestroyedByAnotherProgramEndsTheProcessAsItsCloseBoxDoes) {
+  QProcess& builder = StartBuilder();
+  WaitForWindow("^Tarvix$");
+  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
+  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(builder.exitCode(), 0);
+}
+
+TEST_F(BuilderProcessTest, ADestroyedBuilderWindowLeavesTheCopiedStatementHeld) {
+  QProcess& builder = StartBuilder();
+  WaitForWindow("^Tarvix$");
+  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  WaitForWindow("^Copy$");
+  Click({2565, 1410}, {840, 900, 975, 435});  // the confirmation's OK
+  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
+  EXPECT_TRUE(Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty());
+  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
+  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
   EXPECT_EQ(builder.exitCode(), 0);
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -14,11 +15,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWhatsThis>
+#include <QWheelEvent>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
 #include "Dialect.h"
 #include "FakeServices.h"
+#include "FormTable.h"
 #include "ImageList.h"
 
 namespace tarvix {
@@ -106,6 +109,81 @@ TEST_F(BuilderTest, TrackClickMovesOnePosition) {
   EXPECT_EQ(bar->value(), 3);
 }
 
+struct ScrollKeyCase {
+  int From;
+  Qt::Key Key;
+  int To;
+
+  friend void PrintTo(const ScrollKeyCase& c, std::ostream* os) {
+    *os << c.From << " key " << QKeySequence(c.Key).toString().toStdString() << " -> " << c.To;
+  }
+};
+
+class IconSelectionKeys : public BuilderTest, public testing::WithParamInterface<ScrollKeyCase> {};
+
+TEST_P(IconSelectionKeys, StepAsWindowsDoesAndUpdateThePicture) {
+  const ImageList pictures(
+      {":/tarvix/pictures/IconCritical.xpm", ":/tarvix/pictures/IconQuestion.xpm",
+       ":/tarvix/pictures/IconExclamation.xpm", ":/tarvix/pictures/IconInformation.xpm",
+       ":/tarvix/pictures/IconBlank.xpm"});
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  bar->setValue(GetParam().From);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  bar->setFocus();
+  QTest::keyClick(bar, GetParam().Key);
+  EXPECT_EQ(bar->value(), GetParam().To);
+  EXPECT_EQ(Preview(),
+            pictures.Picture(GetParam().To).toImage().convertToFormat(Preview().format()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, IconSelectionKeys,
+    testing::Values(ScrollKeyCase{1, Qt::Key_Right, 2}, ScrollKeyCase{2, Qt::Key_Left, 1},
+                    ScrollKeyCase{1, Qt::Key_Left, 1}, ScrollKeyCase{3, Qt::Key_Down, 4},
+                    ScrollKeyCase{3, Qt::Key_Up, 2}, ScrollKeyCase{2, Qt::Key_PageDown, 3},
+                    ScrollKeyCase{4, Qt::Key_PageUp, 3}, ScrollKeyCase{3, Qt::Key_Home, 1},
+                    ScrollKeyCase{2, Qt::Key_End, 5}, ScrollKeyCase{5, Qt::Key_Right, 5}));
+
+TEST_F(BuilderTest, ThePictureAndTheScrollBarSayWhichIconIsChosen) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  bar->setFocus();
+  for (const char* icon : {"Question", "Exclamation", "Information", "No icon"}) {
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QLabel>(form_, "CurrentIcon"))
+                  ->text(QAccessible::Name),
+              icon);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name),
+              QStringLiteral("Icon: ") + icon);
+  }
+}
+
+TEST_F(BuilderTest, TheWheelDownGoesToTheNextIcon) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  const QPointF centre = QRectF(bar->rect()).center();
+  for (const auto& [notch, expected] :
+       {std::pair{-120, 2}, std::pair{-120, 3}, std::pair{120, 2}}) {
+    QWheelEvent wheel(centre, bar->mapToGlobal(centre), QPoint(), QPoint(0, notch), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(bar, &wheel);
+    EXPECT_EQ(bar->value(), expected);
+  }
+}
+
+TEST_F(BuilderTest, TheFocusedScrollBarLooksFocused) {
+  auto* bar = Child<QScrollBar>(form_, "IconSelection");
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  Child<QWidget>(form_, "MsgBoxTxt")->setFocus();
+  const QImage unfocused = bar->grab().toImage();
+  QTest::keyClick(Child<QWidget>(form_, "MsgBoxTxt"), Qt::Key_Backtab);
+  ASSERT_TRUE(bar->hasFocus());
+  const QImage focused = bar->grab().toImage();
+  EXPECT_NE(focused, unfocused);
+}
+
 struct StyleCase {
   int Position, Buttons, DefaultButton, Modality;
   int Style;
@@ -189,7 +267,7 @@ TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
 }
 
 TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
-  Forms::ShowBuilder(Dialect::LibreOffice);
+  Forms::ShowBuilder({{Forms::kDialectSetting, QStringLiteral("libreoffice")}});
   ASSERT_EQ(Forms::Builder(), form_);
   SetMessage("\nSave?");
   SetText("FilePath", "app.hlp");
@@ -223,6 +301,8 @@ TEST_F(BuilderTest, HelpOpensTheContentsBesideTheExecutable) {
   Click("HelpButton");
   ASSERT_EQ(services_.HelpContents.size(), 1U);
   EXPECT_EQ(services_.HelpContents[0], QCoreApplication::applicationDirPath() + "/tarvixtl.hlp");
+  // The viewer opens centred on the builder.
+  EXPECT_EQ(services_.HelpOwners[0], form_);
   EXPECT_TRUE(services_.Messages.empty());
 }
 
@@ -271,6 +351,36 @@ TEST_F(BuilderTest, ShiftF1EntersWhatsThisMode) {
   QWhatsThis::leaveWhatsThisMode();
 }
 
+class FocusedTopic : public BuilderTest, public testing::WithParamInterface<TopicCase> {};
+
+TEST_P(FocusedTopic, F1ShowsTheFocusedControlsTopicOrTheContents) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QWidget* control = Child<QWidget>(form_, GetParam().Control);
+  control->setFocus();
+  QTest::keyClick(control, Qt::Key_F1);
+  if (GetParam().Topic == NoTopic) {
+    EXPECT_TRUE(services_.HelpTopics.empty());
+    ASSERT_EQ(services_.HelpContents.size(), 1U);
+    EXPECT_EQ(services_.HelpContents[0], ApplicationInfo::HelpFile());
+    return;
+  }
+  EXPECT_TRUE(services_.HelpContents.empty());
+  ASSERT_EQ(services_.HelpTopics.size(), 1U);
+  EXPECT_EQ(services_.HelpTopics[0].first, ApplicationInfo::HelpFile());
+  EXPECT_EQ(services_.HelpTopics[0].second, GetParam().Topic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FocusedTopic,
+    testing::Values(TopicCase{"MsgBoxTxt", 600}, TopicCase{"ButtonSelect", 200},
+                    TopicCase{"DefaultButton", 300}, TopicCase{"Modal", 400},
+                    TopicCase{"DialogTitle", 500}, TopicCase{"FilePath", 700},
+                    TopicCase{"HelpButton", NoTopic}, TopicCase{"HelpContext", 800},
+                    TopicCase{"TestButton", 1020}, TopicCase{"CopyButton", 1010},
+                    TopicCase{"CloseButton", 999}, TopicCase{"AboutButton", 999},
+                    TopicCase{"IconSelection", 100}));
+
 TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   for (const char* button : {"CopyButton", "TestButton", "CloseButton"}) {
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -281,6 +391,42 @@ TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   EXPECT_TRUE(services_.Messages.empty());
   EXPECT_TRUE(services_.ClipboardTexts.empty());
   EXPECT_EQ(Forms::Builder(), form_);
+}
+
+TEST_F(BuilderTest, AltWithALetterTypesNothingInAnyTextBox) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  const auto allText = [this] {
+    const BuilderSettings settings = form_->ReadSettings();
+    return settings.MessageText + "|" + settings.TitleText + "|" + settings.HelpFileText + "|" +
+           settings.HelpContextText;
+  };
+  for (const char* name : {"MsgBoxTxt", "DialogTitle", "FilePath", "HelpContext"}) {
+    QWidget* box = Child<QWidget>(form_, name);
+    box->setFocus();
+    const std::string before = allText();
+    QTest::keyClick(box, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(allText(), before) << name;
+    // Plain letters still type.
+    QTest::keyClick(box, Qt::Key_Q);
+    EXPECT_NE(allText(), before) << name;
+  }
+  EXPECT_TRUE(services_.Messages.empty());
+}
+
+TEST_F(BuilderTest, EnterInTheMessageByKeyStartsANewLineAndPressesNoButton) {
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  auto* box = Child<QPlainTextEdit>(form_, "MsgBoxTxt");
+  box->setFocus();
+  box->moveCursor(QTextCursor::End);
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_B);
+  EXPECT_EQ(form_->ReadSettings().MessageText, "Your Dialog Message here.\r\nb");
+  EXPECT_TRUE(services_.Messages.empty());
+  EXPECT_TRUE(services_.ClipboardTexts.empty());
 }
 
 TEST_F(BuilderTest, EnterInTheMessageStartsANewLineThatTheRecordHoldsAsCrLf) {
@@ -319,6 +465,16 @@ TEST_F(BuilderTest, ShowingTheOpenBuilderOnlyActivatesIt) {
   Forms::ShowBuilder();
   EXPECT_EQ(Forms::Builder(), form_);
   EXPECT_EQ(form_->pos(), QPoint(5, 6));
+}
+
+TEST_F(BuilderTest, EveryShowRequestsSettingsApplyFromThenOn) {
+  Forms::ShowBuilder({{"First", 1}, {"Both", "first"}});
+  Child<QPushButton>(form_, "CloseButton")->click();
+  Unloaded();
+  Forms::ShowBuilder({{"Both", "second"}});
+  EXPECT_EQ(Forms::RequestSettings().value("First"), 1);
+  EXPECT_EQ(Forms::RequestSettings().value("Both"), "second");
+  EXPECT_NE(Forms::Builder(), nullptr);
 }
 
 TEST_F(BuilderTest, DestroyingTheFormObjectEndsTheProgram) {

@@ -5,9 +5,13 @@
 #include <ostream>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "ApplicationInfo.h"
@@ -66,6 +70,65 @@ TEST(HelpViewerTest, OpensModelessOnTheContents) {
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
   viewer->close();
+}
+
+TEST(HelpViewerTest, OpensCentredOnTheWindowItIsOpenedOverElseOnTheScreen) {
+  QWidget builder;
+  builder.setGeometry(40, 50, 451, 286);
+  builder.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&builder));
+  // Centres are whole pixels, so odd and even sizes may differ by one on each axis.
+  HelpViewer::ShowContents(TARVIX_HELP_FILE, &builder);
+  HelpViewer* viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_LE((viewer->frameGeometry().center() - builder.frameGeometry().center()).manhattanLength(),
+            2);
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  HelpViewer::ShowContents(TARVIX_HELP_FILE);
+  viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_LE(
+      (viewer->frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center())
+          .manhattanLength(),
+      2);
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(HelpViewerTest, GoesBackAndForwardThroughTheTopicsShown) {
+  HelpViewer::ShowContents(TARVIX_HELP_FILE);
+  HelpViewer* viewer = HelpViewer::Open();
+  ASSERT_NE(viewer, nullptr);
+  viewer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  auto* browser = viewer->findChild<QTextBrowser*>();
+  browser->setFocus();
+  // Tab picks the first link, "The message", and Enter follows it.
+  QTest::keyClick(browser, Qt::Key_Tab);
+  QTest::keyClick(browser, Qt::Key_Return);
+  ASSERT_EQ(viewer->CurrentTopic(), "600");
+  QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(viewer->CurrentTopic(), "contents");
+  QTest::keyClick(browser, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(viewer->CurrentTopic(), "600");
+  QTest::keyClick(browser, Qt::Key_Backspace);
+  EXPECT_EQ(viewer->CurrentTopic(), "contents");
+  QPushButton* forward = nullptr;
+  QPushButton* back = nullptr;
+  for (QPushButton* button : viewer->findChildren<QPushButton*>()) {
+    (button->text() == "Forward" ? forward : back) = button;
+  }
+  ASSERT_NE(forward, nullptr);
+  ASSERT_NE(back, nullptr);
+  QTest::mouseClick(forward, Qt::LeftButton);
+  EXPECT_EQ(viewer->CurrentTopic(), "600");
+  EXPECT_FALSE(forward->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(viewer->CurrentTopic(), "contents");
+  EXPECT_FALSE(back->isEnabled());
+  viewer->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct FolderCase {

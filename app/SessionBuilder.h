@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QVariantMap>
+
+namespace tarvix {
+
+/// The session's one builder: the `tarvix --builder` process owns the session bus name
+/// `io.github.ombrel.tarvix` and serves its show request there, so that a second
+/// `tarvix --builder` hands over to it instead of opening a second builder.
+class SessionBuilder : public QObject {
+  Q_OBJECT
+
+ public:
+  /// The result of `Claim`.
+  enum class Claim { Owned, HandedOver, Unavailable };
+
+  explicit SessionBuilder(QDBusConnection connection);
+  ~SessionBuilder() override;
+
+  /// Takes the name for this process, or, when another process has it, hands `settings` over to
+  /// that process's builder. `Unavailable` means neither worked (no bus, or the owner did not
+  /// answer): open a builder of this process's own, as without a session.
+  Claim ClaimOrHandOver(const QVariantMap& settings);
+
+ public slots:
+  /// The bus method: a show request with the requester's settings.
+  void Show(const QVariantMap& settings);
+
+ private:
+  QDBusConnection connection_;
+  bool owned_ = false;
+};
+
+}  // namespace tarvix
