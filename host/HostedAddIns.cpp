@@ -72,8 +72,15 @@ void HostedAddIns::ConnectSaved() {
 }
 
 void HostedAddIns::Switch(const QString& progId, bool on) {
-  switchedOn_.insert(progId, on);
+  if (switchedOn_.contains(progId)) {
+    return;  // the add-in has yet to answer the last switch
+  }
   HostedAddIn* addIn = AddIn(progId);
+  if (addIn->IsConnected() == on) {
+    emit StateChanged(progId, on);
+    return;
+  }
+  switchedOn_.insert(progId, on);
   if (on) {
     addIn->Connect();
   } else {

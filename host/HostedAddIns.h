@@ -24,7 +24,8 @@ class HostedAddIns : public QObject {
 
   /// Connects the add-ins whose value in VB.INI is "1".
   void ConnectSaved();
-  /// The user switched `progId` on or off.
+  /// The user switched `progId` on or off. A switch to the state it is in, or while the add-in has
+  /// yet to answer the last one, changes nothing.
   void Switch(const QString& progId, bool on);
   /// The host ends: disconnects and releases every connected add-in, leaving VB.INI as it is, and
   /// emits AllDisconnected when all have answered or given up.
