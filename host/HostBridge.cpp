@@ -49,8 +49,9 @@ HostBridge::HostBridge(const QDBusConnection& connection, const QString& dialect
   application_->setParent(this);
   HostMenuItems* items = application_->Items();
   connect(items, &HostMenuItems::LineAdded, this, &HostBridge::Show);
-  connect(items, &HostMenuItems::LineRemoved, this,
-          [this](const QString& path) { Send({QStringLiteral("item-removed"), path}); });
+  connect(items, &HostMenuItems::LineRemoved, this, [this](const QString& path) {
+    Send({QStringLiteral("item-removed"), path});
+  });
   connect(application_, &HostApplication::AddInFailed, this, [this](const QString& message) {
     Send({QStringLiteral("failed"), QStringLiteral("Tarvix"), message});
   });
@@ -125,8 +126,9 @@ void HostBridge::Handle(const QStringList& fields) {
 
 void HostBridge::Show(HostMenuLine* line) {
   const QString path = line->Path();
-  connect(line, &HostMenuLine::ClickAnswered, this,
-          [this, path] { Send({QStringLiteral("answered"), path}); });
+  connect(line, &HostMenuLine::ClickAnswered, this, [this, path] {
+    Send({QStringLiteral("answered"), path});
+  });
   Send({QStringLiteral("item-added"), path, line->Caption()});
 }
 

@@ -12,8 +12,8 @@ namespace tarvix {
 
 HostMenuItems::HostMenuItems(const QDBusConnection& connection)
     : connection_(connection),
-      owners_(new QDBusServiceWatcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration,
-                                      this)) {
+      owners_(new QDBusServiceWatcher(QString(), connection,
+                                      QDBusServiceWatcher::WatchForUnregistration, this)) {
   new HostMenuItemsAdaptor(this);
   connect(owners_, &QDBusServiceWatcher::serviceUnregistered, this, &HostMenuItems::OwnerLeft);
 }

@@ -5,8 +5,8 @@
 #include <QDBusPendingCallWatcher>
 #include <utility>
 
-#include "HostedAddIn.h"
 #include "HostMenuLineAdaptor.h"
+#include "HostedAddIn.h"
 #include "TVXEventsProxy.h"
 
 namespace tarvix {

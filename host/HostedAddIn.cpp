@@ -61,7 +61,7 @@ void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
   }
   connected_ = true;
   serverWatch_ = new QDBusServiceWatcher(server_, connection_,
-                                          QDBusServiceWatcher::WatchForUnregistration, this);
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
   connect(serverWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &HostedAddIn::Left);
   emit Connected();
 }
