@@ -72,6 +72,11 @@ class LibreOfficeSession:
         subprocess.run([UNOPKG, "add", "--suppress-license", "-env:UserInstallation=" + profile,
                         os.environ["TARVIX_TEST_OXT"]], env=env, check=True, timeout=120,
                        stdout=subprocess.DEVNULL)
+        listed = subprocess.run([UNOPKG, "list", "-env:UserInstallation=" + profile,
+                                 "org.ombrel.tarvix"], env=env, capture_output=True, text=True,
+                                timeout=120)
+        if "is registered: yes" not in listed.stdout:
+            raise RuntimeError("unopkg list does not show tarvix.oxt: " + listed.stdout)
         pipe = "tarvix-test-%d" % os.getpid()
         self.office = self._start([SOFFICE, "-env:UserInstallation=" + profile, "--norestore",
                                    "--nologo", "--nolockcheck",
