@@ -36,8 +36,10 @@ def property_value(name, value):
 
 
 class LibreOfficeSession:
-    def __init__(self, vb_ini, before_office=None):
-        """`vb_ini` is the text of VB.INI; `before_office(session)` runs once the bus is up."""
+    def __init__(self, vb_ini, before_office=None, add_in=None):
+        """`vb_ini` is the text of VB.INI; `before_office(session)` runs once the bus is up;
+        `add_in` is the program the bus starts with --automation for TarvixTool.TVXClass, by
+        default the tarvix that --regserver registers."""
         self.programs = os.environ["TARVIX_TEST_PROGRAMS"]
         self.folder = tempfile.mkdtemp(prefix="session.")
         self._processes = []
@@ -60,8 +62,15 @@ class LibreOfficeSession:
         xvfb = self._start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                             "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
-        subprocess.run([os.path.join(self.programs, "tarvix"), "--regserver"], env=env,
-                       check=True, timeout=30)
+        if add_in:
+            services = os.path.join(env["XDG_DATA_HOME"], "dbus-1", "services")
+            os.makedirs(services)
+            with open(os.path.join(services, "TarvixTool.TVXClass.service"), "w") as service:
+                service.write("[D-BUS Service]\nName=TarvixTool.TVXClass\nExec=%s --automation\n"
+                              % add_in)
+        else:
+            subprocess.run([os.path.join(self.programs, "tarvix"), "--regserver"], env=env,
+                           check=True, timeout=30)
         bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE)
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
