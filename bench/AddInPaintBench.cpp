@@ -32,9 +32,9 @@ class FirstPaintLog : public QObject {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     QFile log(qEnvironmentVariable("TARVIX_PAINT_LOG"));
     if (log.open(QIODevice::Append)) {
-      log.write(QByteArray::number(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
-                '\n');
+      log.write(
+          QByteArray::number(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
+          '\n');
     }
     tarvix::Forms::Builder()->close();
   }

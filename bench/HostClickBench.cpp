@@ -15,6 +15,7 @@
 #include "HostMenuItems.h"
 #include "HostMenuLine.h"
 #include "HostWindow.h"
+#include "HostedAddIn.h"
 
 namespace {
 
@@ -45,7 +46,12 @@ int main(int argc, char** argv) {
   QObject::connect(window.findChild<tarvix::HostMenuItems*>(), &tarvix::HostMenuItems::LineAdded,
                    [&](tarvix::HostMenuLine* added) { line = added; });
   window.ConnectSavedAddIns();
-  if (!Within(kWaitMs, [&] { return line != nullptr; })) {
+  // The item comes before its handler is connected, and the add-in answers once both are done.
+  const auto connected = [&] {
+    const auto* addIn = window.findChild<tarvix::HostedAddIn*>();
+    return line != nullptr && addIn && addIn->IsConnected();
+  };
+  if (!Within(kWaitMs, connected)) {
     std::fputs("host_click_bench: the add-in added no item\n", stderr);
     return 1;
   }
