@@ -3,6 +3,7 @@ from the service file `tarvix --regserver` wrote, a fresh profile with tarvix.ox
 this user, and a UNO connection to the office, with the Basic IDE open."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -142,9 +143,8 @@ class LibreOfficeSession:
 
     def windows_named(self, title):
         """The visible X11 windows whose name is `title` exactly."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^%s$" % title], env=self.env, capture_output=True, text=True)
-        return found.stdout.split()
+        return self.xdotool("search", "--onlyvisible", "--name",
+                            "^%s$" % re.escape(title)).split()
 
     def bus_process_of(self, name):
         """The process id of the bus name's owner."""
@@ -153,6 +153,10 @@ class LibreOfficeSession:
              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
              "string:" + name], env=self.env, capture_output=True, text=True, check=True)
         return int(reply.stdout.split()[-1])
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
 
     def close(self):
         try:

@@ -15,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/tests"
 cp "$build/app/tarvix" "$build/app/tarvixtl.hlp" "$build/app/tarvix-host" "$work/bin/"
 cp "$build/libreoffice/tarvix.oxt" "$work/"
-cp "$(dirname "$0")"/*.py "$(dirname "$script")"/*.py "$work/tests/"
+cp "$(dirname "$0")"/*.py "$work/tests/"
+cp -n "$(dirname "$script")"/*.py "$work/tests/"
 for program in ${TARVIX_TEST_EXTRA_PROGRAMS:-}; do
   cp "$build/$program" "$work/bin/"
 done

@@ -4,6 +4,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -21,10 +22,14 @@ class BasicIdeTest(unittest.TestCase):
     def setUp(self):
         self.session = LibreOfficeSession(self.ini, self.before_office)
         self.addCleanup(self.session.close)
+        self.before_ide()
         self.ide = IdeDriver(self.session)
         self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
 
     def before_office(self, session):
+        pass
+
+    def before_ide(self):
         pass
 
     def manager_box(self, prog_id):
@@ -67,6 +72,53 @@ class SavedAddInTest(BasicIdeTest):
         self.assertTrue(wait_for(lambda: "%s=1" % PROG_ID in self.session.read_ini(), WAIT_S))
         self.assertEqual([text for text, _ in self.ide.menu_entries()].count("Tarvix"), 1)
         self.assertIsNone(self.ide.window_titled(PROG_ID), "a switch was reported as a failure")
+
+
+class PasteIntoModuleTest(BasicIdeTest):
+    """Copy in the builder, Paste in the IDE's empty Module1: once the IDE has stored the library,
+    the module holds the statement, which compiles and runs, and LibreOffice's own message box
+    shows the message and title asked for (read through its accessibility tree, then closed)."""
+
+    # The builder's Copy button and the confirmation's OK, at their centres in pixels (the forms'
+    # twips / 15) from the client area's corner; without a window manager there is no frame.
+    COPY_BUTTON = (55, 264)
+    CONFIRMATION_OK = (88, 74)
+
+    def before_ide(self):
+        # An empty module, so that the paste lands on its first line.
+        self.standard = self.session.create(
+            "com.sun.star.script.ApplicationScriptLibraryContainer").getByName("Standard")
+        self.standard.replaceByName("Module1", "")
+
+    def click(self, title, position):
+        window = wait_for(lambda: self.session.windows_named(title), WAIT_S)
+        self.assertTrue(window, title)
+        self.session.xdotool("mousemove", "--window", window[0], str(position[0]),
+                             str(position[1]), "click", "1")
+
+    def run_basic(self, module, name):
+        """Starts the Basic procedure and returns at once: it ends when its message box closes."""
+        factory = self.session.create("com.sun.star.script.provider.MasterScriptProviderFactory")
+        script = factory.createScriptProvider("").getScript(
+            "vnd.sun.star.script:Standard.%s.%s?language=Basic&location=application"
+            % (module, name))
+        threading.Thread(target=lambda: script.invoke((), (), ()), daemon=True).start()
+
+    def test_a_copied_statement_pasted_into_module1_compiles_and_gives_the_message(self):
+        self.ide.choose(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.click("Tarvix", self.COPY_BUTTON)
+        self.click("Copy", self.CONFIRMATION_OK)
+        self.ide.choose(".uno:Paste")
+        self.ide.choose(".uno:Save")
+        statement = self.standard.getByName("Module1").strip()
+        self.assertTrue(statement.startswith("MsgBox"), statement)
+        self.assertIn('"Your Dialog Message here."', statement)
+
+        self.standard.replaceByName("Module1", "Sub Main\n%s\nEnd Sub\n" % statement)
+        self.run_basic("Module1", "Main")
+        texts = self.ide.dismiss_report("Dialog")
+        self.assertIsNotNone(texts, "no message box titled Dialog: the module did not run")
+        self.assertIn("Your Dialog Message here.", texts)
 
 
 class FailingAddInsTest(BasicIdeTest):
