@@ -2,7 +2,7 @@
 controller fills it, its commands, and its windows through their accessibility tree."""
 
 import uno  # noqa: F401 (makes the com.sun.star imports work)
-from com.sun.star.accessibility.AccessibleRole import CHECK_BOX, PUSH_BUTTON
+from com.sun.star.accessibility.AccessibleRole import CHECK_BOX, MENU, MENU_BAR, PUSH_BUTTON
 from com.sun.star.accessibility.AccessibleStateType import CHECKED, ENABLED
 
 from lo_session import property_value, wait_for
@@ -48,6 +48,24 @@ class IdeDriver:
             if item > 0:
                 entries.append((plain(menu.getItemText(item)), menu.getCommand(item)))
         return entries
+
+    def menu_bar(self):
+        """The titles of the IDE's menu bar, left to right."""
+        window = self.ide.getContainerWindow()
+        bar = next(c for c in accessible_tree(window) if c.getAccessibleRole() == MENU_BAR)
+        return [plain(bar.getAccessibleChild(i).getAccessibleContext().getAccessibleName())
+                for i in range(bar.getAccessibleChildCount())]
+
+    def open_menu(self, title):
+        """Opens the menu bar's menu `title` as a click would, and returns its entries' contexts
+        by their texts (separators have none)."""
+        window = self.ide.getContainerWindow()
+        menu = next(c for c in accessible_tree(window)
+                    if c.getAccessibleRole() == MENU and plain(c.getAccessibleName()) == title)
+        menu.doAccessibleAction(0)
+        entries = [menu.getAccessibleChild(i).getAccessibleContext()
+                   for i in range(menu.getAccessibleChildCount())]
+        return {plain(entry.getAccessibleName()): entry for entry in entries}
 
     def entry(self, caption):
         """The command of the menu entry `caption`, or None."""

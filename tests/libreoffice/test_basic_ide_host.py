@@ -47,10 +47,20 @@ class BasicIdeTest(unittest.TestCase):
 
 class SavedAddInTest(BasicIdeTest):
     def test_the_menu_holds_the_manager_and_the_saved_add_ins_item_opens_the_builder(self):
+        bar = self.ide.menu_bar()
+        self.assertEqual(bar[bar.index("Tools") + 1], "Add-Ins")
         self.assertEqual(self.ide.menu_entries()[0], ("Add-In Manager...", "vnd.tarvix:Manager"))
         tarvix = wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S)
         self.assertIsNotNone(tarvix, "the connected add-in added no item")
         self.ide.choose(tarvix)
+        self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S),
+                        "the builder did not open")
+
+    def test_choosing_the_item_in_the_menu_bar_opens_the_builder(self):
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        entries = self.ide.open_menu("Add-Ins")
+        self.assertEqual([text for text in entries if text], ["Add-In Manager...", "Tarvix"])
+        entries["Tarvix"].doAccessibleAction(0)
         self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S),
                         "the builder did not open")
 
