@@ -83,7 +83,8 @@ void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
 }
 
 void HostedAddIn::Left() {
-  delete serverWatch_;
+  // Later: the watcher is the sender of this call.
+  serverWatch_->deleteLater();
   serverWatch_ = nullptr;
   if (!connected_) {
     return;
@@ -96,8 +97,10 @@ void HostedAddIn::Left() {
 }
 
 void HostedAddIn::Release() {
-  delete serverWatch_;
-  serverWatch_ = nullptr;
+  if (serverWatch_) {
+    serverWatch_->deleteLater();
+    serverWatch_ = nullptr;
+  }
   ClassFactoryProxy factory(server_, FactoryPathOf(progId_), connection_);
   factory.Release(QDBusObjectPath(instance_));
   server_.clear();
