@@ -3,15 +3,36 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QMessageBox>
+#include <cstdio>
+#include <memory>
+#include <string>
 
+#include "HostBridge.h"
 #include "HostWindow.h"
 
-int main(int argc, char** argv) {
-  CLI::App cli{"A small development environment that hosts the Tarvix add-in over the session bus.",
-               "tarvix-host"};
-  cli.set_version_flag("--version", TARVIX_VERSION);
-  CLI11_PARSE(cli, argc, argv);
+namespace {
 
+// Without a window: the environment on the other end of the pipe shows the menu.
+int RunBridge(int argc, char** argv, const QString& dialect) {
+  QCoreApplication app(argc, argv);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    std::fprintf(stderr, "tarvix-host: the session bus cannot be reached: %s\n",
+                 bus.lastError().message().toLocal8Bit().constData());
+    return 1;
+  }
+  tarvix::HostBridge bridge(bus, dialect);
+  if (!bridge.IsServing()) {
+    std::fprintf(stderr, "tarvix-host: the host could not offer its objects on the session bus.\n");
+    return 1;
+  }
+  QObject::connect(&bridge, &tarvix::HostBridge::Finished, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  bridge.Start();
+  return QCoreApplication::exec();
+}
+
+int RunWindow(int argc, char** argv, const QString& dialect) {
   QApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -20,7 +41,7 @@ int main(int argc, char** argv) {
         QStringLiteral("The session bus cannot be reached: %1").arg(bus.lastError().message()));
     return 1;
   }
-  tarvix::HostWindow window(bus);
+  tarvix::HostWindow window(bus, dialect);
   if (!window.IsServing()) {
     QMessageBox::critical(
         &window, window.windowTitle(),
@@ -30,4 +51,22 @@ int main(int argc, char** argv) {
   window.show();
   window.ConnectSavedAddIns();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"A small development environment that hosts the Tarvix add-in over the session bus.",
+               "tarvix-host"};
+  cli.set_version_flag("--version", TARVIX_VERSION);
+  bool bridge = false;
+  std::string dialect = "vb4";
+  cli.add_flag("--bridge", bridge,
+               "serve the host's objects for an environment that talks over standard input and "
+               "output, without a window");
+  cli.add_option("--dialect", dialect, "the Basic of the host's code windows")
+      ->check(CLI::IsMember({"vb4", "vb6", "libreoffice"}));
+  CLI11_PARSE(cli, argc, argv);
+  const QString hostDialect = QString::fromStdString(dialect);
+  return bridge ? RunBridge(argc, argv, hostDialect) : RunWindow(argc, argv, hostDialect);
 }

@@ -12,7 +12,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMenu>
 #include <QProcess>
 #include <QThread>
 #include <cstdio>
@@ -92,8 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no session bus\n");
     return 1;
   }
-  QMenu addIns;
-  tarvix::HostApplication host(bus, &addIns);
+  tarvix::HostApplication host(bus, QStringLiteral("vb4"));
 
   QProcess server;
   server.setProcessChannelMode(QProcess::ForwardedChannels);

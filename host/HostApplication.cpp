@@ -1,6 +1,7 @@
 #include "HostApplication.h"
 
 #include <QDBusObjectPath>
+#include <utility>
 
 #include "HostAddInMenu.h"
 #include "HostApplicationAdaptor.h"
@@ -8,8 +9,8 @@
 
 namespace tarvix {
 
-HostApplication::HostApplication(const QDBusConnection& connection, QMenu* addInMenu)
-    : connection_(connection), items_(new HostMenuItems(connection, addInMenu)) {
+HostApplication::HostApplication(const QDBusConnection& connection, QString dialect)
+    : connection_(connection), dialect_(std::move(dialect)), items_(new HostMenuItems(connection)) {
   items_->setParent(this);
   new HostApplicationAdaptor(this);
   connect(items_, &HostMenuItems::AddInFailed, this, &HostApplication::AddInFailed);

@@ -1,24 +1,23 @@
 #include "HostMenuLine.h"
 
-#include <QAction>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QMenu>
 #include <utility>
 
 #include "HostMenuLineAdaptor.h"
+#include "HostedAddIn.h"
 #include "TVXEventsProxy.h"
 
 namespace tarvix {
 
-HostMenuLine::HostMenuLine(const QDBusConnection& connection, QString path, const QString& caption,
-                           QMenu* menu)
-    : connection_(connection), path_(std::move(path)), action_(new QAction(caption, this)) {
+HostMenuLine::HostMenuLine(const QDBusConnection& connection, QString path, QString caption,
+                           QString owner)
+    : connection_(connection),
+      path_(std::move(path)),
+      caption_(std::move(caption)),
+      owner_(std::move(owner)) {
   new HostMenuLineAdaptor(this);
-  // Ours, not the menu's: the item leaves the menu with this object, whichever goes first.
-  menu->addAction(action_);
-  connect(action_, &QAction::triggered, this, &HostMenuLine::Click);
 }
 
 HostMenuLine::~HostMenuLine() {
@@ -42,10 +41,13 @@ void HostMenuLine::Click() {
   for (const Handler& handler : std::as_const(handlers_)) {
     // Asynchronous, so that the menu never waits for an add-in.
     TVXEventsProxy events(handler.service, handler.path, connection_);
+    events.setTimeout(HostedAddIn::kCallTimeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(events.AfterClick(), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
       if (w->isError()) {
         emit AddInFailed(w->error().message());
+      } else {
+        emit ClickAnswered();
       }
       w->deleteLater();
     });

@@ -6,25 +6,26 @@
 #include <QObject>
 #include <QString>
 
-class QAction;
 class QDBusObjectPath;
-class QMenu;
 
 namespace tarvix {
 
 /// One item of the host's Add-Ins menu (VBExt.MenuLine). Choosing it calls AfterClick on every
-/// handler connected to it.
+/// handler connected to it. How the item is shown is the host's: a window's menu or LibreOffice's.
 class HostMenuLine : public QObject, protected QDBusContext {
   Q_OBJECT
 
  public:
-  /// Shows the item with `caption` at the end of `menu`, until the object goes.
-  HostMenuLine(const QDBusConnection& connection, QString path, const QString& caption,
-               QMenu* menu);
+  /// `owner` is the unique name of the add-in that added the item.
+  HostMenuLine(const QDBusConnection& connection, QString path, QString caption, QString owner);
   ~HostMenuLine() override;
 
   const QString& Path() const { return path_; }
-  QAction* Action() const { return action_; }
+  const QString& Caption() const { return caption_; }
+  const QString& Owner() const { return owner_; }
+
+  /// The user chose the item: calls AfterClick on every connected handler, without waiting.
+  void Click();
 
   // VBExt.MenuLine
   int ConnectEvents(const QDBusObjectPath& handler);
@@ -33,17 +34,19 @@ class HostMenuLine : public QObject, protected QDBusContext {
  signals:
   /// An add-in answered AfterClick with an error; `message` is its sentence.
   void AddInFailed(const QString& message);
+  /// An add-in answered AfterClick without an error.
+  void ClickAnswered();
 
  private:
   struct Handler {
     QString service;
     QString path;
   };
-  void Click();
 
   QDBusConnection connection_;
   QString path_;
-  QAction* action_;
+  QString caption_;
+  QString owner_;
   QMap<int, Handler> handlers_;
   int lastConnectionId_ = 0;
 };

@@ -1,14 +1,16 @@
 #include "HostWindow.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
 #include "AddInManager.h"
-#include "AddInsSection.h"
 #include "HostApplication.h"
-#include "HostedAddIn.h"
+#include "HostMenuItems.h"
+#include "HostMenuLine.h"
+#include "HostedAddIns.h"
 
 namespace tarvix {
 
@@ -19,18 +21,29 @@ constexpr int kHeight = 400;
 
 }  // namespace
 
-HostWindow::HostWindow(const QDBusConnection& connection) : connection_(connection) {
+HostWindow::HostWindow(const QDBusConnection& connection, const QString& dialect)
+    : connection_(connection) {
   setWindowTitle(tr("Tarvix Host"));
   // A code window to paste what add-ins put on the clipboard.
   setCentralWidget(new QPlainTextEdit(this));
   resize(kWidth, kHeight);
 
-  QMenu* addIns = menuBar()->addMenu(tr("&Add-Ins"));
-  addIns->addAction(tr("Add-In &Manager..."), this, &HostWindow::OpenManager);
-  addIns->addSeparator();
-  application_ = new HostApplication(connection_, addIns);
+  addInsMenu_ = menuBar()->addMenu(tr("&Add-Ins"));
+  addInsMenu_->addAction(tr("Add-In &Manager..."), this, &HostWindow::OpenManager);
+  addInsMenu_->addSeparator();
+  application_ = new HostApplication(connection_, dialect);
   application_->setParent(this);
   connect(application_, &HostApplication::AddInFailed, this, &HostWindow::ShowError);
+  connect(application_->Items(), &HostMenuItems::LineAdded, this, &HostWindow::Show);
+
+  addIns_ = new HostedAddIns(connection_, this);
+  connect(addIns_, &HostedAddIns::StateChanged, this, [this](const QString& progId, bool on) {
+    if (manager_) {
+      manager_->ShowConnected(progId, on);
+    }
+  });
+  connect(addIns_, &HostedAddIns::Failed, this,
+          [this](const QString&, const QString& message) { ShowError(message); });
 }
 
 HostWindow::~HostWindow() = default;
@@ -39,64 +52,26 @@ bool HostWindow::IsServing() const {
   return application_->IsServing();
 }
 
-HostedAddIn* HostWindow::AddIn(const QString& progId) {
-  HostedAddIn*& addIn = addIns_[progId];
-  if (!addIn) {
-    addIn = new HostedAddIn(connection_, progId, this);
-    connect(addIn, &HostedAddIn::Connected, this, [this, addIn] {
-      AddInsSection::Write(addIn->ProgId(), QStringLiteral("1"));
-      if (manager_) {
-        manager_->ShowConnected(addIn->ProgId(), true);
-      }
-    });
-    connect(addIn, &HostedAddIn::Disconnected, this, [this, addIn] {
-      AddInsSection::Write(addIn->ProgId(), QStringLiteral("0"));
-      if (manager_) {
-        manager_->ShowConnected(addIn->ProgId(), false);
-      }
-    });
-    connect(addIn, &HostedAddIn::Failed, this, [this, addIn](const QString& message) {
-      if (manager_) {
-        manager_->ShowConnected(addIn->ProgId(), addIn->IsConnected());
-      }
-      ShowError(message);
-    });
-  }
-  return addIn;
+void HostWindow::Show(HostMenuLine* line) {
+  // Owned by the line, so that the item leaves the menu with it.
+  auto* action = new QAction(line->Caption(), line);
+  addInsMenu_->addAction(action);
+  connect(action, &QAction::triggered, line, &HostMenuLine::Click);
 }
 
 void HostWindow::ConnectSavedAddIns() {
-  for (const QString& progId : AddInsSection::Keys()) {
-    if (AddInsSection::Value(progId) == QLatin1String("1")) {
-      AddIn(progId)->Connect();
-    }
-  }
+  addIns_->ConnectSaved();
 }
 
 void HostWindow::OpenManager() {
   if (!manager_) {
     manager_ = new AddInManager(this);
-    connect(manager_, &AddInManager::SwitchRequested, this, &HostWindow::Switch);
+    connect(manager_, &AddInManager::SwitchRequested, addIns_, &HostedAddIns::Switch);
   }
-  QStringList connected;
-  for (const HostedAddIn* addIn : std::as_const(addIns_)) {
-    if (addIn->IsConnected()) {
-      connected.append(addIn->ProgId());
-    }
-  }
-  manager_->List(AddInsSection::Keys(), connected);
+  manager_->List(HostedAddIns::Listed(), addIns_->Connected());
   manager_->show();
   manager_->raise();
   manager_->activateWindow();
-}
-
-void HostWindow::Switch(const QString& progId, bool on) {
-  HostedAddIn* addIn = AddIn(progId);
-  if (on) {
-    addIn->Connect();
-  } else {
-    addIn->Disconnect();
-  }
 }
 
 void HostWindow::ShowError(const QString& message) {

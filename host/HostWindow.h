@@ -2,20 +2,24 @@
 
 #include <QDBusConnection>
 #include <QMainWindow>
-#include <QMap>
+
+class QMenu;
 
 namespace tarvix {
 
 class AddInManager;
 class HostApplication;
-class HostedAddIn;
+class HostedAddIns;
+class HostMenuLine;
 
 /// The reference host: a minimal development environment whose Add-Ins menu add-ins extend.
 class HostWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit HostWindow(const QDBusConnection& connection);
+  /// `dialect` is what the host answers for its application's Dialect.
+  explicit HostWindow(const QDBusConnection& connection,
+                      const QString& dialect = QStringLiteral("vb4"));
   ~HostWindow() override;
 
   /// False when the host's objects could not be put on the bus.
@@ -25,15 +29,15 @@ class HostWindow : public QMainWindow {
   void ConnectSavedAddIns();
 
  private:
-  HostedAddIn* AddIn(const QString& progId);
+  void Show(HostMenuLine* line);
   void OpenManager();
-  void Switch(const QString& progId, bool on);
   void ShowError(const QString& message);
 
   QDBusConnection connection_;
+  QMenu* addInsMenu_;
   HostApplication* application_;
+  HostedAddIns* addIns_;
   AddInManager* manager_ = nullptr;
-  QMap<QString, HostedAddIn*> addIns_;
 };
 
 }  // namespace tarvix

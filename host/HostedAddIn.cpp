@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <utility>
 
 #include "ClassFactoryProxy.h"
@@ -34,6 +35,7 @@ void HostedAddIn::Then(const QDBusPendingCall& call,
 void HostedAddIn::Connect() {
   // By its well-known name, so that the bus starts the add-in when it is not running.
   ClassFactoryProxy factory(progId_, FactoryPathOf(progId_), connection_);
+  factory.setTimeout(kCallTimeoutMs);
   Then(factory.CreateInstance(), &HostedAddIn::Created);
 }
 
@@ -46,6 +48,7 @@ void HostedAddIn::Created(QDBusPendingCallWatcher* call) {
   server_ = reply.reply().service();
   instance_ = reply.value().path();
   TVXClassProxy addIn(server_, instance_, connection_);
+  addIn.setTimeout(kCallTimeoutMs);
   Then(addIn.ConnectAddIn(QDBusObjectPath(QLatin1String(HostApplication::kPath))),
        &HostedAddIn::ConnectAnswered);
 }
@@ -57,11 +60,15 @@ void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
     return;
   }
   connected_ = true;
+  serverWatch_ = new QDBusServiceWatcher(server_, connection_,
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+  connect(serverWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &HostedAddIn::Left);
   emit Connected();
 }
 
 void HostedAddIn::Disconnect() {
   TVXClassProxy addIn(server_, instance_, connection_);
+  addIn.setTimeout(kCallTimeoutMs);
   Then(addIn.DisconnectAddIn(0), &HostedAddIn::DisconnectAnswered);
 }
 
@@ -75,7 +82,25 @@ void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
   emit Disconnected();
 }
 
+void HostedAddIn::Left() {
+  // Later: the watcher is the sender of this call.
+  serverWatch_->deleteLater();
+  serverWatch_ = nullptr;
+  if (!connected_) {
+    return;
+  }
+  connected_ = false;
+  server_.clear();
+  instance_.clear();
+  emit Failed(tr("The add-in %1 has left the session bus.").arg(progId_));
+  emit Disconnected();
+}
+
 void HostedAddIn::Release() {
+  if (serverWatch_) {
+    serverWatch_->deleteLater();
+    serverWatch_ = nullptr;
+  }
   ClassFactoryProxy factory(server_, FactoryPathOf(progId_), connection_);
   factory.Release(QDBusObjectPath(instance_));
   server_.clear();

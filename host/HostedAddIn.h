@@ -6,15 +6,20 @@
 
 class QDBusPendingCall;
 class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
 
 namespace tarvix {
 
 /// One add-in of the host, known by its programmatic identifier, which is also its bus name.
-/// Every call to the add-in is asynchronous, so the host serves its own objects meanwhile.
+/// Every call to the add-in is asynchronous and bounded, so the host serves its own objects
+/// meanwhile and hears of an add-in that hangs.
 class HostedAddIn : public QObject {
   Q_OBJECT
 
  public:
+  /// As long as the add-in waits for the host's answers.
+  static constexpr int kCallTimeoutMs = 5000;
+
   HostedAddIn(const QDBusConnection& connection, QString progId, QObject* parent);
 
   const QString& ProgId() const { return progId_; }
@@ -37,12 +42,14 @@ class HostedAddIn : public QObject {
   void ConnectAnswered(QDBusPendingCallWatcher* call);
   void DisconnectAnswered(QDBusPendingCallWatcher* call);
   void Release();
+  void Left();
 
   QDBusConnection connection_;
   QString progId_;
   QString server_;    // the unique name that serves our instance
   QString instance_;  // its object path
   bool connected_ = false;
+  QDBusServiceWatcher* serverWatch_ = nullptr;
 };
 
 }  // namespace tarvix

@@ -1,0 +1,145 @@
+#include "HostBridge.h"
+
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdio>
+
+#include "HostApplication.h"
+#include "HostMenuItems.h"
+#include "HostMenuLine.h"
+#include "HostedAddIns.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int kReadChunk = 4096;
+const QString kOn = QStringLiteral("1");
+
+QString Escaped(QString field) {
+  return field.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+      .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+QString Unescaped(const QString& field) {
+  QString plain;
+  plain.reserve(field.size());
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] == QLatin1Char('\\') && i + 1 < field.size()) {
+      const QChar next = field[++i];
+      plain.append(next == QLatin1Char('t')   ? QChar(QLatin1Char('\t'))
+                   : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                                              : next);
+    } else {
+      plain.append(field[i]);
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
+HostBridge::HostBridge(const QDBusConnection& connection, const QString& dialect)
+    : connection_(connection),
+      application_(new HostApplication(connection, dialect)),
+      addIns_(new HostedAddIns(connection, this)) {
+  application_->setParent(this);
+  HostMenuItems* items = application_->Items();
+  connect(items, &HostMenuItems::LineAdded, this, &HostBridge::Show);
+  connect(items, &HostMenuItems::LineRemoved, this, [this](const QString& path) {
+    Send({QStringLiteral("item-removed"), path});
+  });
+  connect(application_, &HostApplication::AddInFailed, this, [this](const QString& message) {
+    Send({QStringLiteral("failed"), QStringLiteral("Tarvix"), message});
+  });
+  connect(addIns_, &HostedAddIns::StateChanged, this, [this](const QString& progId, bool on) {
+    Send({QStringLiteral("state"), progId, on ? kOn : QStringLiteral("0")});
+  });
+  connect(addIns_, &HostedAddIns::Failed, this, [this](const QString& progId, const QString& text) {
+    Send({QStringLiteral("failed"), progId, text});
+  });
+  connect(addIns_, &HostedAddIns::AllDisconnected, this, [this] {
+    Send({QStringLiteral("bye")});
+    emit Finished();
+  });
+}
+
+HostBridge::~HostBridge() = default;
+
+bool HostBridge::IsServing() const {
+  return application_->IsServing();
+}
+
+void HostBridge::Start() {
+  Send({QStringLiteral("ready")});
+  input_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+  connect(input_, &QSocketNotifier::activated, this, &HostBridge::Readable);
+}
+
+void HostBridge::Readable() {
+  char chunk[kReadChunk];
+  const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return;
+  }
+  if (count <= 0) {
+    // The environment has ended, or closed its end of the pipe to say it ends.
+    input_->setEnabled(false);
+    addIns_->DisconnectAll();
+    return;
+  }
+  pending_.append(chunk, count);
+  qsizetype end = 0;
+  while ((end = pending_.indexOf('\n')) >= 0) {
+    const QString line = QString::fromUtf8(pending_.left(end));
+    pending_.remove(0, end + 1);
+    QStringList fields = line.split(QLatin1Char('\t'));
+    for (QString& field : fields) {
+      field = Unescaped(field);
+    }
+    Handle(fields);
+  }
+}
+
+void HostBridge::Handle(const QStringList& fields) {
+  const QString& command = fields.value(0);
+  if (command == QLatin1String("connect-saved")) {
+    addIns_->ConnectSaved();
+  } else if (command == QLatin1String("list")) {
+    const QStringList connected = addIns_->Connected();
+    for (const QString& progId : HostedAddIns::Listed()) {
+      Send({QStringLiteral("addin"), progId,
+            connected.contains(progId) ? kOn : QStringLiteral("0")});
+    }
+    Send({QStringLiteral("listed")});
+  } else if (command == QLatin1String("switch") && fields.size() == 3) {
+    addIns_->Switch(fields[1], fields[2] == kOn);
+  } else if (command == QLatin1String("click") && fields.size() == 2) {
+    if (HostMenuLine* line = application_->Items()->Line(fields[1])) {
+      line->Click();
+    }
+  }
+}
+
+void HostBridge::Show(HostMenuLine* line) {
+  const QString path = line->Path();
+  connect(line, &HostMenuLine::ClickAnswered, this, [this, path] {
+    Send({QStringLiteral("answered"), path});
+  });
+  Send({QStringLiteral("item-added"), path, line->Caption()});
+}
+
+void HostBridge::Send(const QStringList& fields) {
+  QStringList escaped;
+  for (const QString& field : fields) {
+    escaped.append(Escaped(field));
+  }
+  const QByteArray line = escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+
+class QSocketNotifier;
+
+namespace tarvix {
+
+class HostApplication;
+class HostedAddIns;
+class HostMenuLine;
+
+/// The host for an environment that cannot serve D-Bus itself (LibreOffice): this process serves
+/// the host's objects and keeps the add-ins of VB.INI, and the environment only shows the menu and
+/// passes clicks on, over a pipe of text lines, one message a line, fields parted by tabs (a tab,
+/// line feed or backslash inside a field is written \t, \n or \\).
+///
+/// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item>
+/// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
+///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> |
+///   answered <item> | bye
+/// The end of the input is the end of the environment: every add-in is disconnected and released,
+/// "bye" is written and the process ends.
+class HostBridge : public QObject {
+  Q_OBJECT
+
+ public:
+  HostBridge(const QDBusConnection& connection, const QString& dialect);
+  ~HostBridge() override;
+
+  /// False when the host's objects could not be put on the bus.
+  bool IsServing() const;
+
+  /// Writes "ready" and starts reading standard input.
+  void Start();
+
+ signals:
+  /// Everything is let go; the process may end.
+  void Finished();
+
+ private:
+  void Readable();
+  void Handle(const QStringList& fields);
+  void Show(HostMenuLine* line);
+  void Send(const QStringList& fields);
+
+  QDBusConnection connection_;
+  HostApplication* application_;
+  HostedAddIns* addIns_;
+  QSocketNotifier* input_ = nullptr;
+  QByteArray pending_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,177 @@
+"""A LibreOffice of the test's own: an Xvfb display, a private session bus that starts the add-in
+from the service file `tarvix --regserver` wrote, a fresh profile with tarvix.oxt installed for
+this user, and a UNO connection to the office, with the Basic IDE open."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.connection import NoConnectException
+
+SOFFICE = "/usr/lib/libreoffice/program/soffice"
+UNOPKG = "/usr/lib/libreoffice/program/unopkg"
+START_WAIT_S = 60
+
+
+def wait_for(condition, timeout, step=0.05):
+    """Polls `condition` until it gives a true value, which is returned; None past `timeout`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(step)
+
+
+def property_value(name, value):
+    prop = PropertyValue()
+    prop.Name, prop.Value = name, value
+    return prop
+
+
+class LibreOfficeSession:
+    def __init__(self, vb_ini, before_office=None, add_in=None):
+        """`vb_ini` is the text of VB.INI; `before_office(session)` runs once the bus is up;
+        `add_in` is the program the bus starts with --automation for TarvixTool.TVXClass, by
+        default the tarvix that --regserver registers."""
+        self.programs = os.environ["TARVIX_TEST_PROGRAMS"]
+        self.folder = tempfile.mkdtemp(prefix="session.")
+        self._processes = []
+        env = dict(os.environ)
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "WINDIR", "SESSION_MANAGER"):
+            env.pop(name, None)
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env.update(XDG_RUNTIME_DIR=runtime,
+                   XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                   XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                   TARVIX_HOST=os.path.join(self.programs, "tarvix-host"),
+                   QT_QPA_PLATFORM="xcb", SAL_USE_VCLPLUGIN="gen")
+        self.env = env
+        os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "tarvix"))
+        self.ini_path = os.path.join(env["XDG_CONFIG_HOME"], "tarvix", "VB.INI")
+        with open(self.ini_path, "wb") as ini:
+            ini.write(vb_ini.encode("cp1252"))
+
+        xvfb = self._start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                            "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
+        if add_in:
+            services = os.path.join(env["XDG_DATA_HOME"], "dbus-1", "services")
+            os.makedirs(services)
+            with open(os.path.join(services, "TarvixTool.TVXClass.service"), "w") as service:
+                service.write("[D-BUS Service]\nName=TarvixTool.TVXClass\nExec=%s --automation\n"
+                              % add_in)
+        else:
+            subprocess.run([os.path.join(self.programs, "tarvix"), "--regserver"], env=env,
+                           check=True, timeout=30)
+        bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        if before_office:
+            before_office(self)
+
+        profile = "file://" + os.path.join(self.folder, "profile")
+        subprocess.run([UNOPKG, "add", "--suppress-license", "-env:UserInstallation=" + profile,
+                        os.environ["TARVIX_TEST_OXT"]], env=env, check=True, timeout=120,
+                       stdout=subprocess.DEVNULL)
+        listed = subprocess.run([UNOPKG, "list", "-env:UserInstallation=" + profile,
+                                 "org.ombrel.tarvix"], env=env, capture_output=True, text=True,
+                                timeout=120)
+        if "is registered: yes" not in listed.stdout:
+            raise RuntimeError("unopkg list does not show tarvix.oxt: " + listed.stdout)
+        pipe = "tarvix-test-%d" % os.getpid()
+        self.office = self._start([SOFFICE, "-env:UserInstallation=" + profile, "--norestore",
+                                   "--nologo", "--nolockcheck",
+                                   "--accept=pipe,name=%s;urp;" % pipe])
+        self.ctx = wait_for(lambda: self._connect(pipe), START_WAIT_S, 0.2)
+        if not self.ctx:
+            raise RuntimeError("LibreOffice did not accept the UNO connection")
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.create("com.sun.star.frame.Desktop")
+
+    def _start(self, command, **kwargs):
+        process = subprocess.Popen(command, env=self.env, **kwargs)
+        self._processes.append(process)
+        return process
+
+    @staticmethod
+    def _connect(pipe):
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext(
+            "com.sun.star.bridge.UnoUrlResolver", local)
+        try:
+            return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        except NoConnectException:
+            return None
+
+    def create(self, service):
+        return self.smgr.createInstanceWithContext(service, self.ctx)
+
+    def open_basic_ide(self):
+        """The Basic IDE's frame, opened from the Start Center as Tools > Macros > Edit does."""
+        start = wait_for(self.desktop.getCurrentFrame, START_WAIT_S, 0.2)
+        self.dispatch(start, ".uno:BasicIDEAppear")
+        return wait_for(self.basic_ide_frame, START_WAIT_S, 0.1)
+
+    def basic_ide_frame(self):
+        modules = self.create("com.sun.star.frame.ModuleManager")
+        frames = self.desktop.getFrames()
+        for index in range(frames.getCount()):
+            frame = frames.getByIndex(index)
+            try:
+                if modules.identify(frame) == "com.sun.star.script.BasicIDE":
+                    return frame
+            except Exception:  # a frame without a component yet
+                continue
+        return None
+
+    def dispatch(self, frame, command):
+        helper = self.create("com.sun.star.frame.DispatchHelper")
+        return helper.executeDispatch(frame, command, "", 0, ())
+
+    def read_ini(self):
+        with open(self.ini_path, "rb") as ini:
+            return ini.read().decode("cp1252")
+
+    def windows_named(self, title):
+        """The visible X11 windows whose name is `title` exactly."""
+        return self.xdotool("search", "--onlyvisible", "--name",
+                            "^%s$" % re.escape(title)).split()
+
+    def bus_process_of(self, name):
+        """The process id of the bus name's owner."""
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+             "string:" + name], env=self.env, capture_output=True, text=True, check=True)
+        return int(reply.stdout.split()[-1])
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
+
+    def close(self):
+        try:
+            self.desktop.terminate()
+        except Exception:
+            pass
+        try:
+            self.office.wait(30)
+        except subprocess.TimeoutExpired:
+            pass
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)

@@ -1,0 +1,173 @@
+"""The Basic IDE of LibreOffice as a host of the Tarvix add-in, driven over UNO."""
+
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ide_driver import IdeDriver  # noqa: E402
+from lo_session import LibreOfficeSession, wait_for  # noqa: E402
+
+WAIT_S = 30
+PROG_ID = "TarvixTool.TVXClass"
+
+
+class BasicIdeTest(unittest.TestCase):
+    ini = "[Add-Ins32]\r\n%s=1\r\n" % PROG_ID
+
+    def setUp(self):
+        self.session = LibreOfficeSession(self.ini, self.before_office)
+        self.addCleanup(self.session.close)
+        self.before_ide()
+        self.ide = IdeDriver(self.session)
+        self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
+
+    def before_office(self, session):
+        pass
+
+    def before_ide(self):
+        pass
+
+    def manager_box(self, prog_id):
+        box = self.ide.manager_box(prog_id)
+        self.assertIsNotNone(box, "the Add-In Manager does not list %s" % prog_id)
+        return box
+
+    def assert_responsive(self):
+        """Commands of the IDE's own answer at once."""
+        started = time.monotonic()
+        self.ide.choose(".uno:ObjectCatalog")
+        self.ide.choose(".uno:ObjectCatalog")
+        self.assertLess(time.monotonic() - started, 2.0)
+
+
+class SavedAddInTest(BasicIdeTest):
+    def test_the_menu_holds_the_manager_and_the_saved_add_ins_item_opens_the_builder(self):
+        bar = self.ide.menu_bar()
+        self.assertEqual(bar[bar.index("Tools") + 1], "Add-Ins")
+        self.assertEqual(self.ide.menu_entries()[0], ("Add-In Manager...", "vnd.tarvix:Manager"))
+        tarvix = wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S)
+        self.assertIsNotNone(tarvix, "the connected add-in added no item")
+        self.ide.choose(tarvix)
+        self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S),
+                        "the builder did not open")
+
+    def test_choosing_the_item_in_the_menu_bar_opens_the_builder(self):
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        entries = self.ide.open_menu("Add-Ins")
+        self.assertEqual([text for text in entries if text], ["Add-In Manager...", "Tarvix"])
+        entries["Tarvix"].doAccessibleAction(0)
+        self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S),
+                        "the builder did not open")
+
+    def test_the_managers_box_switches_the_add_in_and_vb_ini(self):
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.ide.choose("vnd.tarvix:Manager")
+        box = self.manager_box(PROG_ID)
+        self.assertTrue(self.ide.is_checked(box))
+
+        box.doAccessibleAction(0)
+        self.assertTrue(wait_for(lambda: not self.ide.entry("Tarvix"), WAIT_S), "the item stayed")
+        self.assertTrue(wait_for(lambda: "%s=0" % PROG_ID in self.session.read_ini(), WAIT_S))
+        self.assertTrue(wait_for(lambda: self.ide.is_enabled(box), WAIT_S))
+        self.assertFalse(self.ide.is_checked(box))
+
+        box.doAccessibleAction(0)
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S),
+                        "the item did not return")
+        self.assertTrue(wait_for(lambda: "%s=1" % PROG_ID in self.session.read_ini(), WAIT_S))
+        self.assertEqual([text for text, _ in self.ide.menu_entries()].count("Tarvix"), 1)
+        self.assertIsNone(self.ide.window_titled(PROG_ID), "a switch was reported as a failure")
+
+
+class PasteIntoModuleTest(BasicIdeTest):
+    """Copy in the builder, Paste in the IDE's empty Module1: once the IDE has stored the library,
+    the module holds the statement, which compiles and runs, and LibreOffice's own message box
+    shows the message and title asked for (read through its accessibility tree, then closed)."""
+
+    # The builder's Copy button and the confirmation's OK, at their centres in pixels (the forms'
+    # twips / 15) from the client area's corner; without a window manager there is no frame.
+    COPY_BUTTON = (55, 264)
+    CONFIRMATION_OK = (88, 74)
+
+    def before_ide(self):
+        # An empty module, so that the paste lands on its first line.
+        self.standard = self.session.create(
+            "com.sun.star.script.ApplicationScriptLibraryContainer").getByName("Standard")
+        self.standard.replaceByName("Module1", "")
+
+    def click(self, title, position):
+        window = wait_for(lambda: self.session.windows_named(title), WAIT_S)
+        self.assertTrue(window, title)
+        self.session.xdotool("mousemove", "--window", window[0], str(position[0]),
+                             str(position[1]), "click", "1")
+
+    def run_basic(self, module, name):
+        """Starts the Basic procedure and returns at once: it ends when its message box closes."""
+        factory = self.session.create("com.sun.star.script.provider.MasterScriptProviderFactory")
+        script = factory.createScriptProvider("").getScript(
+            "vnd.sun.star.script:Standard.%s.%s?language=Basic&location=application"
+            % (module, name))
+        threading.Thread(target=lambda: script.invoke((), (), ()), daemon=True).start()
+
+    def test_a_copied_statement_pasted_into_module1_compiles_and_gives_the_message(self):
+        self.ide.choose(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.click("Tarvix", self.COPY_BUTTON)
+        self.click("Copy", self.CONFIRMATION_OK)
+        self.ide.choose(".uno:Paste")
+        self.ide.choose(".uno:Save")
+        statement = self.standard.getByName("Module1").strip()
+        self.assertTrue(statement.startswith("MsgBox"), statement)
+        self.assertIn('"Your Dialog Message here."', statement)
+
+        self.standard.replaceByName("Module1", "Sub Main\n%s\nEnd Sub\n" % statement)
+        self.run_basic("Module1", "Main")
+        texts = self.ide.dismiss_report("Dialog")
+        self.assertIsNotNone(texts, "no message box titled Dialog: the module did not run")
+        self.assertIn("Your Dialog Message here.", texts)
+
+
+class FailingAddInsTest(BasicIdeTest):
+    """An add-in that is not installed, one that hangs, and one that leaves the bus: each is
+    reported once, shown unchecked, and the IDE goes on answering meanwhile."""
+
+    ini = "[Add-Ins32]\r\nTarvixTest.Missing=1\r\nTarvixTest.Hung=1\r\n%s=1\r\n" % PROG_ID
+
+    def before_office(self, session):
+        hung = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "hung_addin.py"),
+             "TarvixTest.Hung"], env=session.env, stdout=subprocess.PIPE)
+        self.addCleanup(hung.stdout.close)
+        self.addCleanup(hung.wait)
+        self.addCleanup(hung.kill)
+        self.assertEqual(hung.stdout.readline().strip(), b"owned")
+
+    def test_each_failure_is_reported_once_and_the_ide_stays_responsive(self):
+        missing = self.ide.dismiss_report("TarvixTest.Missing")
+        self.assertIsNotNone(missing, "the missing add-in was not reported")
+        self.assertTrue(any("TarvixTest.Missing" in text for text in missing), missing)
+        # The hung add-in's 5 s are not over yet: the IDE answers meanwhile.
+        self.assert_responsive()
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.assertIsNotNone(self.ide.dismiss_report("TarvixTest.Hung"),
+                             "the hang was not reported")
+
+        self.ide.choose("vnd.tarvix:Manager")
+        for prog_id, connected in (("TarvixTest.Missing", False), ("TarvixTest.Hung", False),
+                                   (PROG_ID, True)):
+            self.assertEqual(self.ide.is_checked(self.manager_box(prog_id)), connected, prog_id)
+
+        os.kill(self.session.bus_process_of(PROG_ID), signal.SIGKILL)
+        self.assertIsNotNone(self.ide.dismiss_report(PROG_ID), "the add-in's end was not reported")
+        self.assertTrue(wait_for(lambda: not self.ide.entry("Tarvix"), WAIT_S), "its item stayed")
+        self.assertFalse(self.ide.is_checked(self.manager_box(PROG_ID)))
+        self.assertIsNone(self.ide.window_titled("TarvixTest.Hung"), "a failure was reported twice")
+        self.assert_responsive()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
