@@ -3,16 +3,17 @@ connected add-ins put into the Basic IDE's Add-Ins menu."""
 
 import unohelper
 from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
-from com.sun.star.lang import XInitialization, XServiceInfo
+from com.sun.star.lang import XInitialization
 
-from tarvixlo import commands, host
+from tarvixlo import component, commands, host
 from tarvixlo.manager import Manager
 
-IMPLEMENTATION = "org.ombrel.tarvix.AddInsDispatch"
-SERVICES = ("com.sun.star.frame.ProtocolHandler",)
 
+class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitialization,
+                     component.ServiceInfo):
+    IMPLEMENTATION = "org.ombrel.tarvix.AddInsDispatch"
+    SERVICES = ("com.sun.star.frame.ProtocolHandler",)
 
-class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitialization, XServiceInfo):
     def __init__(self, ctx, *args):
         self._ctx = ctx
         self._frame = None
@@ -49,16 +50,5 @@ class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitializati
     def removeStatusListener(self, _listener, _url):
         pass
 
-    # XServiceInfo
-    def getImplementationName(self):
-        return IMPLEMENTATION
 
-    def supportsService(self, name):
-        return name in SERVICES
-
-    def getSupportedServiceNames(self):
-        return SERVICES
-
-
-g_ImplementationHelper = unohelper.ImplementationHelper()
-g_ImplementationHelper.addImplementation(AddInsDispatch, IMPLEMENTATION, SERVICES)
+g_ImplementationHelper = component.register(AddInsDispatch)

@@ -4,19 +4,20 @@ per item that a connected add-in has added, with the add-in's caption, in the or
 import unohelper
 from com.sun.star.awt import XMenuListener
 from com.sun.star.frame import XPopupMenuController
-from com.sun.star.lang import XInitialization, XServiceInfo
+from com.sun.star.lang import XInitialization
 from com.sun.star.util import URL
 
-from tarvixlo import commands, host
+from tarvixlo import component, commands, host
 
-IMPLEMENTATION = "org.ombrel.tarvix.AddInsMenuController"
-SERVICES = ("com.sun.star.frame.PopupMenuController",)
 MANAGER_ID = 1
 FIRST_ITEM_ID = 2
 
 
 class AddInsMenuController(unohelper.Base, XPopupMenuController, XMenuListener, XInitialization,
-                           XServiceInfo):
+                           component.ServiceInfo):
+    IMPLEMENTATION = "org.ombrel.tarvix.AddInsMenuController"
+    SERVICES = ("com.sun.star.frame.PopupMenuController",)
+
     def __init__(self, ctx, *args):
         self._ctx = ctx
         self._frame = None
@@ -81,16 +82,5 @@ class AddInsMenuController(unohelper.Base, XPopupMenuController, XMenuListener, 
     def disposing(self, _event):
         self._menu = None
 
-    # XServiceInfo
-    def getImplementationName(self):
-        return IMPLEMENTATION
 
-    def supportsService(self, name):
-        return name in SERVICES
-
-    def getSupportedServiceNames(self):
-        return SERVICES
-
-
-g_ImplementationHelper = unohelper.ImplementationHelper()
-g_ImplementationHelper.addImplementation(AddInsMenuController, IMPLEMENTATION, SERVICES)
+g_ImplementationHelper = component.register(AddInsMenuController)

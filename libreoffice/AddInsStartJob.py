@@ -2,16 +2,15 @@
 add-ins that VB.INI marks "1"."""
 
 import unohelper
-from com.sun.star.lang import XServiceInfo
 from com.sun.star.task import XJob
 
-from tarvixlo import host
-
-IMPLEMENTATION = "org.ombrel.tarvix.AddInsStartJob"
-SERVICES = ("com.sun.star.task.Job",)
+from tarvixlo import component, host
 
 
-class AddInsStartJob(unohelper.Base, XJob, XServiceInfo):
+class AddInsStartJob(unohelper.Base, XJob, component.ServiceInfo):
+    IMPLEMENTATION = "org.ombrel.tarvix.AddInsStartJob"
+    SERVICES = ("com.sun.star.task.Job",)
+
     def __init__(self, ctx, *_args):
         self._ctx = ctx
 
@@ -19,15 +18,5 @@ class AddInsStartJob(unohelper.Base, XJob, XServiceInfo):
         host.instance().start(self._ctx)
         return None
 
-    def getImplementationName(self):
-        return IMPLEMENTATION
 
-    def supportsService(self, name):
-        return name in SERVICES
-
-    def getSupportedServiceNames(self):
-        return SERVICES
-
-
-g_ImplementationHelper = unohelper.ImplementationHelper()
-g_ImplementationHelper.addImplementation(AddInsStartJob, IMPLEMENTATION, SERVICES)
+g_ImplementationHelper = component.register(AddInsStartJob)

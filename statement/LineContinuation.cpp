@@ -1,4 +1,5 @@
 #include "LineContinuation.h"
+#include "StatementWords.h"
 
 #include <algorithm>
 #include <deque>
@@ -6,8 +7,6 @@
 namespace tarvix {
 namespace {
 
-constexpr std::string_view kSeparator = " , ";
-constexpr std::string_view kKeyword = "MsgBox ";
 constexpr std::string_view kContinuation = " _";
 constexpr std::string_view kContinuationIndent = "    ";
 constexpr char kQuote = '"';
@@ -42,7 +41,7 @@ std::vector<std::string_view> CodePieces(std::string_view line) {
   bool inLiteral = false;
   for (std::size_t at = 0; at < line.size(); ++at) {
     const bool opensCall = !inLiteral && line[at] == kQuote && at > start &&
-                           (line[at - 1] == '(' || line.substr(0, at).ends_with(kKeyword));
+                           (line[at - 1] == '(' || line.substr(0, at).ends_with(kMsgBoxKeyword));
     if (line[at] == kQuote) {
       inLiteral = !inLiteral;
     }
@@ -54,7 +53,7 @@ std::vector<std::string_view> CodePieces(std::string_view line) {
     if (inLiteral || at == start || line[at] == kQuote) {
       continue;
     }
-    if (line[at] == '+' || line.substr(at).starts_with(kSeparator)) {
+    if (line[at] == '+' || line.substr(at).starts_with(kArgumentSeparator)) {
       pieces.push_back(line.substr(start, at - start));
       start = at;
     }

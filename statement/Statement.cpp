@@ -5,13 +5,12 @@
 
 #include "BuilderSettings.h"
 #include "MessageExpression.h"
+#include "StatementWords.h"
 #include "StyleTables.h"
 
 namespace tarvix {
 namespace {
 
-constexpr std::string_view kKeyword = "MsgBox ";
-constexpr std::string_view kSeparator = " , ";
 constexpr char kQuote = '"';
 
 detail::LeadingTerm LeadingTermOf(Dialect dialect) {
@@ -93,7 +92,7 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
   // Every byte of a title or help file costs at most a chr term and the quotes around it.
   constexpr std::size_t kMostPerByte = 12;
   const std::size_t tail =
-      style.size() + 5 * kSeparator.size() + 4 +
+      style.size() + 5 * kArgumentSeparator.size() + 4 +
       kMostPerByte * (settings.TitleText.size() + settings.HelpFileText.size()) +
       settings.HelpContextText.size();
   text += prefix;
@@ -107,28 +106,28 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
   if (style.empty() && !hasTitle && !hasHelpFile) {
     return result;
   }
-  text += kSeparator;
+  text += kArgumentSeparator;
   text += style;
 
   if (hasTitle) {
-    text += kSeparator;
+    text += kArgumentSeparator;
     if (code.Title) {
       text += *code.Title;
     } else {
       AppendStringArgument(text, settings.TitleText, dialect);
     }
   } else if (hasHelpFile) {
-    text += kSeparator;
+    text += kArgumentSeparator;
   }
 
   if (hasHelpFile) {
-    text += kSeparator;
+    text += kArgumentSeparator;
     if (code.HelpFile) {
       text += *code.HelpFile;
     } else {
       AppendStringArgument(text, settings.HelpFileText, dialect);
     }
-    text += kSeparator;
+    text += kArgumentSeparator;
     text += settings.HelpContextText;
     result.HelpContextMissing = settings.HelpContextText.empty();
   }
@@ -136,7 +135,7 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
 }
 
 StatementResult BuildMsgBoxStatement(const BuilderSettings& settings, Dialect dialect) {
-  return BuildMsgBoxArguments(settings, dialect, kKeyword);
+  return BuildMsgBoxArguments(settings, dialect, kMsgBoxKeyword);
 }
 
 }  // namespace tarvix

@@ -5,6 +5,7 @@
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
+#include "StatementWords.h"
 #include "StyleTables.h"
 
 namespace tarvix {
@@ -36,7 +37,7 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
                      const ArgumentCode& argumentCode) {
   const bool statement = options.Form == ResultForm::Statement;
   StatementResult call = BuildMsgBoxArguments(settings, options.Language,
-                                              statement ? "MsgBox " : "MsgBox(", argumentCode);
+                                              statement ? kMsgBoxKeyword : "MsgBox(", argumentCode);
   CodeResult code{call.Outcome, {}, call.HelpContextMissing, call.HelpFileLeftOut};
   if (call.Outcome == StatementOutcome::EmptyMessage) {
     return code;
