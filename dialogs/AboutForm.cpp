@@ -42,13 +42,13 @@ QFont SansSerifFont(double points, bool italic) {
   return font;
 }
 
-QString VersionCaption(const VersionNumbers& version) {
+}  // namespace
+
+QString AboutVersionCaption(const VersionNumbers& version) {
   return QString::fromStdString("Version " + NumberWithSignPlace(version.Major) + "." +
                                 NumberWithSignPlace(version.Minor) + "." +
                                 NumberWithSignPlace(version.Revision));
 }
-
-}  // namespace
 
 AboutForm::AboutForm() {
   FormAccessibility::Install();
@@ -80,7 +80,7 @@ AboutForm::AboutForm() {
 void AboutForm::FormLoad() {
   CentreOnPrimaryScreen(this);
   findChild<QLabel*>(QStringLiteral("VersionText"))
-      ->setText(VersionCaption(ApplicationInfo::Version()));
+      ->setText(AboutVersionCaption(ApplicationInfo::Version()));
 }
 
 }  // namespace tarvix

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "AboutForm.h"
+#include "ApplicationInfo.h"
 #include "FakeServices.h"
 #include "FormGeometry.h"
 #include "FormHandle.h"
@@ -66,13 +68,17 @@ const std::vector<Row> kCopyRows{
     {"Command1", "Copy", 840, 900, 975, 435, "OK", 1, 0},
 };
 
+// The About box shows the address and version this build was configured with.
+const std::string kContactText = TARVIX_CONTACT_EMAIL;
+const std::string kVersionText = AboutVersionCaption(ApplicationInfo::Version()).toStdString();
+
 const std::vector<Row> kAboutRows{
     {"Command1", "About", 1800, 2580, 1095, 435, "OK", 0, 0},
     {"Frame1", "About", 0, -60, 4755, 2475, "", kNone, 0},
     {"Frame2", "Frame1", 960, 900, 2835, 1395, "", kNone, 0},
     {"Label1", "Frame2", -120, 180, 3135, 375, "Ombrel", kNone, 0},
-    {"Label2", "Frame2", -120, 480, 3135, 255, "tarvix@ombrel.invalid", kNone, 0},
-    {"VersionText", "Frame2", -120, 780, 3135, 255, "Version  1. 1. 0", kNone, 0},
+    {"Label2", "Frame2", -120, 480, 3135, 255, kContactText.c_str(), kNone, 0},
+    {"VersionText", "Frame2", -120, 780, 3135, 255, kVersionText.c_str(), kNone, 0},
     {"Label5", "Frame2", -120, 1080, 3135, 255, "Copyright \u00a9 2026 Ombrel", kNone, 0},
     {"Label3", "Frame1", 480, 360, 3900, 435, "Tarvix Tool", kNone, 0},
     {"Frame3", "About", 0, 2400, 4755, 735, "", kNone, 0},

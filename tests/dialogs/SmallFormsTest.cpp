@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "AboutForm.h"
+#include "ApplicationInfo.h"
 #include "FakeServices.h"
 #include "FormHandle.h"
 
@@ -73,6 +75,10 @@ TEST_F(FormsFixture, ResizingAboutMovesNothing) {
   const QRect ok = Child<QWidget>(about, "Command1")->geometry();
   about->resize(about->width() * 2, about->height() * 2);
   EXPECT_EQ(Child<QWidget>(about, "Command1")->geometry(), ok);
+}
+
+TEST(AboutVersionCaptionTest, GivesEachNumberItsSignPlace) {
+  EXPECT_EQ(AboutVersionCaption({1, 1, 0}).toStdString(), "Version  1. 1. 0");
 }
 
 }  // namespace
