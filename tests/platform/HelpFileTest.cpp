@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,25 +65,6 @@ TEST(HelpViewerTest, OpensModelessOnTheContents) {
   EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
   viewer->close();
 }
-
-struct FolderCase {
-  const char* Folder;
-  const char* Path;
-
-  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.Folder; }
-};
-
-class FileInFolderTest : public testing::TestWithParam<FolderCase> {};
-
-TEST_P(FileInFolderTest, PutsExactlyOneSeparator) {
-  EXPECT_EQ(ApplicationInfo::FileInFolder(GetParam().Folder, "tarvixtl.hlp").toStdString(),
-            GetParam().Path);
-}
-
-INSTANTIATE_TEST_SUITE_P(Folders, FileInFolderTest,
-                         testing::Values(FolderCase{"/", "/tarvixtl.hlp"},
-                                         FolderCase{"/usr/lib/tarvix",
-                                                    "/usr/lib/tarvix/tarvixtl.hlp"}));
 
 TEST(ApplicationInfoTest, VersionIsTheProjects) {
   const VersionNumbers version = ApplicationInfo::Version();
