@@ -162,8 +162,8 @@ TEST_F(ActivationTest, CreateInstanceStartsTheServerWhichEndsWhenTheLastObjectGo
                        "Release", {created.arguments().value(0)});
   ASSERT_EQ(released.type(), QDBusMessage::ReplyMessage);
   EXPECT_TRUE(BusFixture::Within(kWaitMs, [&] { return Owner().isEmpty(); }));
-  EXPECT_TRUE(BusFixture::Within(
-      kWaitMs, [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+  EXPECT_TRUE(
+      BusFixture::Within(kWaitMs, [&] { return ChildProcess::HasEnded(static_cast<pid_t>(pid)); }));
 }
 
 TEST_F(ActivationTest, AServerThatNoClientAsksForEndsCleanlyAfterItsWait) {
@@ -231,8 +231,8 @@ TEST_P(ActivationFromFolderTest, TheBusStartsTheProgramFromThereOrRegistrationRe
                              "Release", {created.arguments().value(0)})
                 .type(),
             QDBusMessage::ReplyMessage);
-  EXPECT_TRUE(BusFixture::Within(
-      kWaitMs, [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+  EXPECT_TRUE(
+      BusFixture::Within(kWaitMs, [&] { return ChildProcess::HasEnded(static_cast<pid_t>(pid)); }));
   client = QDBusConnection(QString());
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -35,6 +36,18 @@ void Place(const Stream& stream, int target, int pipeEnd, int flags) {
 }
 
 }  // namespace
+
+bool ChildProcess::HasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) {
+    return true;
+  }
+  // The state follows the command's name, which is in parentheses and may hold any of them.
+  const auto nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() || line[nameEnd + 2] == 'Z' ||
+         line[nameEnd + 2] == 'X';
+}
 
 ProcessResult ChildProcess::Run(const ProcessRequest& request, int ms) {
   ChildProcess child;

@@ -73,6 +73,10 @@ class ChildProcess {
  public:
   static constexpr int kDefaultWaitMs = 60000;
 
+  /// Whether process `pid`, ours or not, has ended: gone, or a zombie that its parent, perhaps
+  /// a slow init, has yet to reap.
+  static bool HasEnded(pid_t pid);
+
   /// Runs the request to its end, feeding the input while draining both outputs, so that long
   /// texts cannot dead-lock the pipes. A child still running after `ms` is killed.
   static ProcessResult Run(const ProcessRequest& request, int ms = kDefaultWaitMs);
