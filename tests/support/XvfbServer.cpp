@@ -9,12 +9,6 @@
 
 #include "TemporaryFolder.h"
 
-// Qt's xcb platform asks the session bus about accessibility, and libdbus keeps that buffer for
-// the life of the process. Only windows on a real display bring libdbus in.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
-
 namespace tarvix {
 namespace {
 

@@ -33,6 +33,8 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
 
   /// Points this process's DISPLAY at the server and Qt at xcb, for a QApplication made after.
+  /// Qt's xcb platform then brings in libdbus, whose accessibility buffer lives as long as the
+  /// process: such a binary tells LeakSanitizer so itself (__lsan_default_suppressions).
   void UseInThisProcess() const;
 
  private:
