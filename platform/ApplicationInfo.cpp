@@ -31,15 +31,8 @@ QString ApplicationInfo::ExecutableFolder() {
   return folder;
 }
 
-QString ApplicationInfo::FileInFolder(const QString& folder, const QString& fileName) {
-  if (folder.endsWith(QLatin1Char('/'))) {
-    return folder + fileName;
-  }
-  return folder + QLatin1Char('/') + fileName;
-}
-
 QString ApplicationInfo::DefaultHelpFile() {
-  return FileInFolder(ExecutableFolder(), QStringLiteral("tarvixtl.hlp"));
+  return QDir(ExecutableFolder()).filePath(QStringLiteral("tarvixtl.hlp"));
 }
 
 QString ApplicationInfo::HelpFile() {

@@ -21,8 +21,6 @@ class ApplicationInfo {
   static VersionNumbers Version();
   /// The folder of the resolved executable, ending in a separator only when it is the root.
   static QString ExecutableFolder();
-  /// The file `fileName` in `folder`, with exactly one separator between them.
-  static QString FileInFolder(const QString& folder, const QString& fileName);
   /// "tarvixtl.hlp" in the executable's folder.
   static QString DefaultHelpFile();
   static QString HelpFile();

@@ -24,7 +24,9 @@ class PlatformServices {
   virtual void ShowHelpContents(const QString& helpFile, QWidget* over) = 0;
   /// Shows one topic of `helpFile` in a pop-up at `globalPosition`.
   virtual void ShowHelpTopic(const QString& helpFile, int topic, const QPoint& globalPosition) = 0;
-  /// Ends the whole process at once.
+  /// Ends the whole process at once, whatever else still runs (clients' objects, holds, windows).
+  /// Only the destruction of the builder's form object calls it, and nothing in the program
+  /// destroys that object today; it stays because that destruction must end the program.
   virtual void EndProgram() = 0;
 
   /// The services in use: the desktop's, unless a test installed its own.

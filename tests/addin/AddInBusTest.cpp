@@ -6,9 +6,13 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
-#include <QProcess>
+#include <QPoint>
+#include <QRect>
+#include <string>
+#include <vector>
 
 #include "BusFixture.h"
+#include "FormGeometry.h"
 
 namespace tarvix {
 namespace {
@@ -17,10 +21,12 @@ using testing::ElementsAre;
 
 constexpr char kObjectNotSet[] = "TarvixTool.Error.ObjectNotSet";
 constexpr char kAccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
-// The middle of the builder's "Close" button, in pixels from its client area's corner: the button
-// lies at 2820, 3780 twips and measures 1035 by 375.
-constexpr int kCloseButtonX = (2820 + 1035 / 2) / 15;
-constexpr int kCloseButtonY = (3780 + 375 / 2) / 15;
+
+// The middle of the builder's "Close" button in its client area, placed as the form places it:
+// the button lies at 2820, 3780 twips and measures 1035 by 375.
+QPoint CloseButtonMiddle() {
+  return TwipsRect(2820, 3780, 1035, 375).center();
+}
 
 QVariant Path(const QString& path) {
   return QVariant::fromValue(QDBusObjectPath(path));
@@ -41,7 +47,7 @@ class AddInBusTest : public BusFixture {
     return Call(QLatin1String(kFactoryPath), kFactory, "Release", {Path(instance)});
   }
 
-  QStringList BuilderWindows() { return session_->VisibleWindows(QStringLiteral("Tarvix")); }
+  std::vector<std::string> BuilderWindows() { return session_->Session().VisibleWindows("Tarvix"); }
 };
 
 TEST_F(AddInBusTest, TheWholeRoadFromCreateToRelease) {
@@ -68,20 +74,15 @@ TEST_F(AddInBusTest, TheWholeRoadFromCreateToRelease) {
   };
   ASSERT_EQ(click(), QDBusMessage::ReplyMessage);
   ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().size() == 1; }));
-  const QStringList first = BuilderWindows();
+  const std::vector<std::string> first = BuilderWindows();
   ASSERT_EQ(click(), QDBusMessage::ReplyMessage);
   Within(500, [] { return false; });  // a second window, if one came, would be mapped by now
   EXPECT_EQ(BuilderWindows(), first);
 
   // After "Close", the next click loads the builder afresh: a new window.
-  QProcess close;
-  close.setProcessEnvironment(session_->Environment());
-  close.start(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QStringLiteral("--window"), first.first(),
-               QString::number(kCloseButtonX), QString::number(kCloseButtonY),
-               QStringLiteral("click"), QStringLiteral("1")});
-  close.waitForFinished();
-  ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().isEmpty(); }));
+  const QPoint close = CloseButtonMiddle();
+  ASSERT_TRUE(session_->Session().Click(first.front(), close.x(), close.y()));
+  ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().empty(); }));
   ASSERT_EQ(click(), QDBusMessage::ReplyMessage);
   ASSERT_TRUE(Within(10000, [&] { return BuilderWindows().size() == 1; }));
   EXPECT_NE(BuilderWindows(), first);
@@ -413,9 +414,9 @@ TEST_F(AddInBusTest, AThousandCyclesLeaveTheProcessNoBigger) {
   };
   const QString keeper = CreateInstance();  // so that the server never goes idle in between
   cycles(200);
-  const long before = ResidentKiB(server_.processId());
+  const long before = ResidentKiB(server_.Pid());
   cycles(1000);
-  const long after = ResidentKiB(server_.processId());
+  const long after = ResidentKiB(server_.Pid());
   ASSERT_GT(before, 0);
 #ifndef TARVIX_SANITIZED
   // Allocator noise stays well below this; a leak of even 300 bytes a cycle does not.

@@ -107,8 +107,8 @@ TEST_F(AddInHungHostTest, OtherClientsAndTheBuilderAreServedWhileEightCallsWait)
   QDBusMessage click = QDBusMessage::createMethodCall(
       connection.sender, connection.handler, QLatin1String(kEvents), QStringLiteral("AfterClick"));
   ASSERT_EQ(other.call(click).type(), QDBusMessage::ReplyMessage);
-  EXPECT_TRUE(Within(
-      kWaitMs, [&] { return session_->VisibleWindows(QStringLiteral("Tarvix")).size() == 1; }));
+  EXPECT_TRUE(
+      Within(kWaitMs, [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }));
   EXPECT_EQ(Call(other, QLatin1String(kFactoryPath), kFactory, "Release", {Path(instance)}).type(),
             QDBusMessage::ReplyMessage);
 

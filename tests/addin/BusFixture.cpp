@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
+#include <QTest>
 
 namespace tarvix {
 
@@ -17,28 +18,28 @@ constexpr int kEndMs = 30000;
 }  // namespace
 
 void BusFixture::SetUp() {
-  session_ = std::make_unique<PrivateSession>();
+  session_ = std::make_unique<BusSession>();
   ASSERT_TRUE(session_->IsUp()) << "Xvfb or dbus-daemon did not start";
   host_ = session_->Connect(QStringLiteral("host"));
   ASSERT_TRUE(host_.isConnected()) << host_.lastError().message().toStdString();
   testHost_ = std::make_unique<TestHost>(host_);
 
-  QProcessEnvironment environment = session_->Environment();
+  Environment environment = session_->Variables();
   for (auto variable = serverVariables_.cbegin(); variable != serverVariables_.cend(); ++variable) {
-    environment.insert(variable.key(), variable.value());
+    environment.Set(variable.key().toStdString(), variable.value().toStdString());
   }
-  server_.setProcessEnvironment(environment);
-  server_.setProcessChannelMode(QProcess::ForwardedChannels);
-  server_.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--automation")});
+  ASSERT_TRUE(server_.Start(ProcessRequest({TARVIX_EXECUTABLE, "--automation"})
+                                .WithEnvironment(environment)
+                                .PassingOutputOn()));
   ASSERT_TRUE(Within(kStartMs, [&] {
     return host_.interface()->isServiceRegistered(QLatin1String(kService)).value() ||
-           server_.state() == QProcess::NotRunning;
+           !server_.Running();
   }));
-  ASSERT_EQ(server_.state(), QProcess::Running);
+  ASSERT_TRUE(server_.Running());
 }
 
 void BusFixture::TearDown() {
-  if (server_.state() == QProcess::NotRunning) {
+  if (!server_.Running()) {
     return;
   }
   // The connection closes only when no handle to it is left.
@@ -47,17 +48,18 @@ void BusFixture::TearDown() {
   QDBusConnection::disconnectFromBus(QStringLiteral("host"));
   if (serverMustEndIdle_) {
     EXPECT_TRUE(ServerEnds(kEndMs)) << "the server did not end when its last client left";
-    EXPECT_EQ(server_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(server_.exitCode(), 0);
+    EXPECT_TRUE(server_.ExitedNormally());
+    EXPECT_EQ(server_.ExitCode(), 0);
   }
-  if (server_.state() != QProcess::NotRunning) {
-    server_.terminate();
-    server_.waitForFinished(kEndMs);
-  }
+  server_.Terminate(kEndMs);
 }
 
 bool BusFixture::ServerEnds(int ms) {
-  return Within(ms, [&] { return server_.state() == QProcess::NotRunning; });
+  return Within(ms, [&] { return !server_.Running(); });
+}
+
+bool BusFixture::Within(int ms, const std::function<bool()>& done) {
+  return QTest::qWaitFor(done, ms);
 }
 
 QDBusMessage BusFixture::Call(const QDBusConnection& connection, const QString& path,

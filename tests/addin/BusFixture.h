@@ -7,12 +7,12 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QMap>
-#include <QProcess>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 
-#include "PrivateSession.h"
+#include "BusSession.h"
+#include "ChildProcess.h"
 #include "TestHost.h"
 
 namespace tarvix {
@@ -32,9 +32,8 @@ class BusFixture : public testing::Test {
                            const char* interface, const char* member,
                            const QVariantList& arguments = {});
 
-  static bool Within(int ms, const std::function<bool()>& done) {
-    return PrivateSession::Within(ms, done);
-  }
+  /// Serves events until `done` holds or `ms` pass; false if it never held.
+  static bool Within(int ms, const std::function<bool()>& done);
 
  protected:
   void SetUp() override;
@@ -62,10 +61,10 @@ class BusFixture : public testing::Test {
   /// Variables for the server's environment, such as a shorter limit for host calls; set them
   /// before SetUp.
   QMap<QString, QString> serverVariables_;
-  std::unique_ptr<PrivateSession> session_;
+  std::unique_ptr<BusSession> session_;
   QDBusConnection host_{QString()};
   std::unique_ptr<TestHost> testHost_;
-  QProcess server_;
+  ChildProcess server_;
   bool serverMustEndIdle_ = true;
 };
 

@@ -9,6 +9,9 @@
 
 namespace tarvix {
 
+/// Left for tests/host alone until it moves to tests/support's TestSession, which the add-in's
+/// tests use.
+///
 /// A session of our own for one test: an Xvfb display and a private session bus, started with
 /// XDG_DATA_HOME in a fresh folder, so that the bus activates what the test registers there.
 class PrivateSession {

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -11,16 +9,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BusFixture.h"
-#include "PrivateSession.h"
+#include "BusSession.h"
+#include "ChildProcess.h"
 #include "ServiceRegistration.h"
+#include "TemporaryFolder.h"
 
 namespace tarvix {
 namespace {
@@ -59,69 +57,78 @@ TEST(ServiceFileText, IsNothingForAPathThatIsNotUtf8) {
   EXPECT_EQ(ServiceRegistration::ServiceFileText("/home/caf\xe9/tarvix"), std::nullopt);
 }
 
-// Runs the tarvix executable with `arguments` in `environment` and gives its exit code.
-int Tarvix(const QStringList& arguments, const QProcessEnvironment& environment) {
-  QProcess tarvix;
-  tarvix.setProcessEnvironment(environment);
-  tarvix.setProcessChannelMode(QProcess::ForwardedChannels);
-  tarvix.start(QStringLiteral(TARVIX_EXECUTABLE), arguments);
-  if (!tarvix.waitForFinished(kWaitMs) || tarvix.exitStatus() != QProcess::NormalExit) {
-    return -1;
-  }
-  return tarvix.exitCode();
+// Runs `program`, whose path may be any bytes, with `arguments` in `environment`.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const Environment& environment) {
+  std::vector<std::string> command{program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(ProcessRequest(command).WithEnvironment(environment), kWaitMs);
+}
+
+// Runs the tarvix executable with `arguments` in `environment` and gives its exit code, its
+// messages passed on to the test's own.
+int Tarvix(const std::vector<std::string>& arguments, const Environment& environment) {
+  std::vector<std::string> command{TARVIX_EXECUTABLE};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(ProcessRequest(command).WithEnvironment(environment).PassingOutputOn(),
+                           kWaitMs)
+      .status;
 }
 
 class RegServerTest : public testing::Test {
  protected:
   RegServerTest() {
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
-    environment.remove(QStringLiteral("WINDIR"));
+    environment.Set("HOME", Home()).Set("XDG_CONFIG_HOME", Home() + "/config").Unset("WINDIR");
   }
-  QString ServiceFile(const QString& dataHome) const {
-    return dataHome + QStringLiteral("/dbus-1/services/TarvixTool.TVXClass.service");
+  std::string Home() const { return home.Path().string(); }
+  static QString ServiceFile(const std::string& dataHome) {
+    return QString::fromStdString(dataHome) +
+           QStringLiteral("/dbus-1/services/TarvixTool.TVXClass.service");
   }
 
-  QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  TemporaryFolder home;
+  Environment environment = Environment::Current();
 };
 
 TEST_F(RegServerTest, WritesAndRemovesTheServiceFileUnderXdgDataHome) {
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-  const QString file = ServiceFile(home.path() + QStringLiteral("/data"));
+  environment.Set("XDG_DATA_HOME", Home() + "/data");
+  const QString file = ServiceFile(Home() + "/data");
 
-  ASSERT_EQ(Tarvix({QStringLiteral("--regserver")}, environment), 0);
+  ASSERT_EQ(Tarvix({"--regserver"}, environment), 0);
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QString executable = QFileInfo(QStringLiteral(TARVIX_EXECUTABLE)).canonicalFilePath();
   EXPECT_EQ(written.readAll().toStdString(),
             ServiceRegistration::ServiceFileText(executable.toStdString()));
 
-  ASSERT_EQ(Tarvix({QStringLiteral("--unregserver")}, environment), 0);
+  ASSERT_EQ(Tarvix({"--unregserver"}, environment), 0);
   EXPECT_FALSE(QFile::exists(file));
-  EXPECT_EQ(Tarvix({QStringLiteral("--unregserver")}, environment), 0) << "nothing to remove";
+  EXPECT_EQ(Tarvix({"--unregserver"}, environment), 0) << "nothing to remove";
 }
 
 TEST_F(RegServerTest, DefaultsToTheLocalShareFolder) {
-  environment.remove(QStringLiteral("XDG_DATA_HOME"));
-  ASSERT_EQ(Tarvix({QStringLiteral("--regserver")}, environment), 0);
-  EXPECT_TRUE(QFile::exists(ServiceFile(home.path() + QStringLiteral("/.local/share"))));
+  environment.Unset("XDG_DATA_HOME");
+  ASSERT_EQ(Tarvix({"--regserver"}, environment), 0);
+  EXPECT_TRUE(QFile::exists(ServiceFile(Home() + "/.local/share")));
 }
 
 TEST_F(RegServerTest, AFolderThatCannotBeMadeFailsWithOneSentence) {
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/file"));
-  QFile blocker(home.path() + QStringLiteral("/file"));
+  environment.Set("XDG_DATA_HOME", Home() + "/file");
+  QFile blocker(QString::fromStdString(Home() + "/file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  EXPECT_EQ(Tarvix({QStringLiteral("--regserver")}, environment), 1);
+  const ProcessResult run = RunProgram(TARVIX_EXECUTABLE, {"--regserver"}, environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "tarvix: Tarvix could not create the folder " + Home() + "/file/dbus-1/services.\n");
 }
 
 // The bus itself starts the server from the service file that --regserver wrote.
 class ActivationTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<PrivateSession>([](const QProcessEnvironment& environment) {
-      ASSERT_EQ(Tarvix({QStringLiteral("--regserver")}, environment), 0);
-    });
+    session_ = std::make_unique<BusSession>(
+        [](const Environment& environment) { ASSERT_EQ(Tarvix({"--regserver"}, environment), 0); });
     ASSERT_TRUE(session_->IsUp());
     client_ = session_->Connect(QStringLiteral("client"));
   }
@@ -132,7 +139,7 @@ class ActivationTest : public testing::Test {
 
   QString Owner() { return client_.interface()->serviceOwner(QLatin1String(kService)).value(); }
 
-  std::unique_ptr<PrivateSession> session_;
+  std::unique_ptr<BusSession> session_;
   QDBusConnection client_{QString()};
 };
 
@@ -147,7 +154,7 @@ TEST_F(ActivationTest, CreateInstanceStartsTheServerWhichEndsWhenTheLastObjectGo
   ASSERT_GT(pid, 0u);
 
   // A second server finds the name taken and leaves the clients to the first one.
-  EXPECT_EQ(Tarvix({QStringLiteral("--automation")}, session_->Environment()), 0);
+  EXPECT_EQ(Tarvix({"--automation"}, session_->Variables()), 0);
   EXPECT_EQ(Owner(), owner);
 
   const QDBusMessage released =
@@ -155,50 +162,22 @@ TEST_F(ActivationTest, CreateInstanceStartsTheServerWhichEndsWhenTheLastObjectGo
                        "Release", {created.arguments().value(0)});
   ASSERT_EQ(released.type(), QDBusMessage::ReplyMessage);
   EXPECT_TRUE(BusFixture::Within(kWaitMs, [&] { return Owner().isEmpty(); }));
-  EXPECT_TRUE(BusFixture::Within(
-      kWaitMs, [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+  EXPECT_TRUE(
+      BusFixture::Within(kWaitMs, [&] { return ChildProcess::HasEnded(static_cast<pid_t>(pid)); }));
 }
 
 TEST_F(ActivationTest, AServerThatNoClientAsksForEndsCleanlyAfterItsWait) {
-  QProcess server;
-  QProcessEnvironment environment = session_->Environment();
-  environment.insert(QStringLiteral("TARVIX_FIRST_CLIENT_WAIT_MS"), QStringLiteral("300"));
-  server.setProcessEnvironment(environment);
-  server.setProcessChannelMode(QProcess::ForwardedChannels);
-  server.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--automation")});
+  ChildProcess server;
+  Environment environment = session_->Variables();
+  environment.Set("TARVIX_FIRST_CLIENT_WAIT_MS", "300");
+  ASSERT_TRUE(server.Start(ProcessRequest({TARVIX_EXECUTABLE, "--automation"})
+                               .WithEnvironment(environment)
+                               .PassingOutputOn()));
   ASSERT_TRUE(BusFixture::Within(kWaitMs, [&] { return !Owner().isEmpty(); }));
-  ASSERT_TRUE(server.waitForFinished(kWaitMs));
-  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(server.exitCode(), 0);
+  ASSERT_TRUE(BusFixture::Within(kWaitMs, [&] { return !server.Running(); }));
+  EXPECT_TRUE(server.ExitedNormally());
+  EXPECT_EQ(server.ExitCode(), 0);
   EXPECT_TRUE(Owner().isEmpty());
-}
-
-// Runs `program`, whose path may be any bytes, with `arguments` in `environment`; its exit code.
-int RunBytes(const std::string& program, const std::vector<std::string>& arguments,
-             const QProcessEnvironment& environment) {
-  std::vector<std::string> texts{program};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& text : texts) {
-    argv.push_back(text.data());
-  }
-  argv.push_back(nullptr);
-  std::vector<std::string> variables;
-  for (const QString& variable : environment.toStringList()) {
-    variables.push_back(variable.toStdString());
-  }
-  std::vector<char*> envp;
-  for (auto& variable : variables) {
-    envp.push_back(variable.data());
-  }
-  envp.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct FolderCase {
@@ -216,8 +195,8 @@ class ActivationFromFolderTest : public testing::TestWithParam<FolderCase> {};
 // The attack: a user keeps the program in a folder whose name the service file must quote.
 TEST_P(ActivationFromFolderTest, TheBusStartsTheProgramFromThereOrRegistrationRefuses) {
   const auto& c = GetParam();
-  QTemporaryDir top;
-  const std::filesystem::path folder = std::filesystem::path(top.path().toStdString()) / c.folder;
+  const TemporaryFolder top;
+  const std::filesystem::path folder = top.Path() / c.folder;
   std::filesystem::create_directory(folder);
   const std::filesystem::path program = folder / "tarvix";
   std::error_code linked;
@@ -228,9 +207,9 @@ TEST_P(ActivationFromFolderTest, TheBusStartsTheProgramFromThereOrRegistrationRe
 
   int status = -1;
   QString dataHome;
-  auto session = std::make_unique<PrivateSession>([&](const QProcessEnvironment& environment) {
-    status = RunBytes(program.string(), {"--regserver"}, environment);
-    dataHome = environment.value(QStringLiteral("XDG_DATA_HOME"));
+  auto session = std::make_unique<BusSession>([&](const Environment& environment) {
+    status = RunProgram(program.string(), {"--regserver"}, environment).status;
+    dataHome = QString::fromStdString(environment.Get("XDG_DATA_HOME").value_or(""));
   });
   ASSERT_TRUE(session->IsUp());
   ASSERT_EQ(status, c.regserverStatus);
@@ -252,8 +231,8 @@ TEST_P(ActivationFromFolderTest, TheBusStartsTheProgramFromThereOrRegistrationRe
                              "Release", {created.arguments().value(0)})
                 .type(),
             QDBusMessage::ReplyMessage);
-  EXPECT_TRUE(BusFixture::Within(
-      kWaitMs, [&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+  EXPECT_TRUE(
+      BusFixture::Within(kWaitMs, [&] { return ChildProcess::HasEnded(static_cast<pid_t>(pid)); }));
   client = QDBusConnection(QString());
 }
 

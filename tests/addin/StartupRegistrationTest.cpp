@@ -1,4 +1,3 @@
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <utility>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
 #include "StartupRegistration.h"
@@ -60,7 +61,7 @@ struct Rival {
       close(std::exchange(gate, -1));
       // Until it has written, or waits for a lock that holds its write back.
       for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-           std::chrono::steady_clock::now() < until && !WaitsForALock(pid);
+           std::chrono::steady_clock::now() < until && !ForkedJobs::WaitsForALock(pid);
            std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
         int done = 0;
         if (waitpid(pid, &done, WNOHANG) == pid) {
@@ -169,11 +170,11 @@ TEST_F(StartupRegistration, AFailingWriteGoesUnnoticed) {
 
 TEST_F(StartupRegistration, SixtyFourStartsAtOnceLeaveOneEntry) {
   constexpr int kStarts = 64;
-  EXPECT_EQ(RunAtOnce(kStarts,
-                      [](int) {
-                        Main();
-                        return true;
-                      }),
+  EXPECT_EQ(ForkedJobs::RunAtOnce(kStarts,
+                                  [](int) {
+                                    Main();
+                                    return true;
+                                  }),
             kStarts);
   ExpectFolderHolds(kCreated, "");
 }
@@ -187,21 +188,13 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
   const Case cases[] = {{"on its own", {}}, {"with a flag", {"--version"}}};
   for (const auto& c : cases) {
     std::filesystem::remove(Path());
-    std::vector<std::string> texts{TARVIX_EXECUTABLE};
-    texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    for (auto& text : texts) {
-      argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-    std::string windows = "WINDIR=" + folder_.string();
-    std::string home = "HOME=" + folder_.string();
-    char* environment[] = {windows.data(), home.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environment), 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    std::vector<std::string> command{TARVIX_EXECUTABLE};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Environment nothingElse =
+        Environment().Set("WINDIR", folder_.string()).Set("HOME", folder_.string());
+    const ProcessResult run =
+        ChildProcess::Run(ProcessRequest(command).WithEnvironment(nothingElse).PassingOutputOn());
+    EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(ContentOf(), kCreated) << c.name;
   }
 }

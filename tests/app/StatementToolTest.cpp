@@ -1,105 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace {
 
-struct ToolRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
+using tarvix::ChildProcess;
+using tarvix::ProcessRequest;
+using tarvix::ProcessResult;
+using tarvix::Stream;
 
-// Where the tool's standard input or output goes instead of the test's pipe: nothing (a closed
-// descriptor) or a path such as /dev/full or a folder.
-struct Streams {
-  bool closeInput = false;
-  const char* inputPath = nullptr;
-  bool closeOutput = false;
-  const char* outputPath = nullptr;
-};
-
-void Redirect(int fd, bool close, const char* path, int flags) {
-  if (close) {
-    ::close(fd);
-  } else if (path != nullptr) {
-    const int opened = open(path, flags);
-    dup2(opened, fd);
-    ::close(opened);
-  }
-}
-
-// Runs the tool with `input` on its standard input. Output is drained while input is written,
-// so that a long message cannot dead-lock the two pipes.
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
-                const Streams& streams = {}) {
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-      close(fd);
-    Redirect(0, streams.closeInput, streams.inputPath, O_RDONLY);
-    Redirect(1, streams.closeOutput, streams.outputPath, O_WRONLY);
-    std::vector<char*> argv{const_cast<char*>(TARVIX_STATEMENT_TOOL)};
-    for (const auto& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  fcntl(in[1], F_SETFL, O_NONBLOCK);
-  ToolRun run;
-  std::size_t written = 0;
-  if (input.empty()) {
-    close(in[1]);
-  }
-  bool inOpen = !input.empty(), outOpen = true, errOpen = true;
-  while (outOpen || errOpen) {
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inOpen ? in[1] : -1, POLLOUT, 0}};
-    poll(fds, 3, -1);
-    char buffer[65536];
-    for (int i = 0; i < 2; ++i) {
-      bool& open = i == 0 ? outOpen : errOpen;
-      if (open && (fds[i].revents & (POLLIN | POLLHUP))) {
-        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        if (n <= 0) {
-          open = false;
-        } else {
-          (i == 0 ? run.out : run.err).append(buffer, n);
-        }
-      }
-    }
-    if (inOpen && (fds[2].revents & (POLLOUT | POLLERR))) {
-      const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-      written += n > 0 ? n : 0;
-      if (n < 0 || written == input.size()) {
-        close(in[1]);
-        inOpen = false;
-      }
-    }
-  }
-  close(out[0]);
-  close(err[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs the tool with `input` on its standard input, and `in` and `out` where the case puts them.
+ProcessResult RunTool(const std::vector<std::string>& args, const std::string& input = "",
+                      const Stream& in = Stream::Pipe(), const Stream& out = Stream::Pipe()) {
+  std::vector<std::string> command{TARVIX_STATEMENT_TOOL};
+  command.insert(command.end(), args.begin(), args.end());
+  return ChildProcess::Run(
+      ProcessRequest(command).WithInput(input).WithStreams(in, out, Stream::Pipe()));
 }
 
 struct ToolCase {
@@ -170,7 +89,7 @@ TEST(StatementTool, PrintsTheStatementAndReportsAsTheBuilderDoes) {
       {"empty standard input", {"-"}, "\n", "", "You have not entered a message.\n", 1},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool(c.args, c.input);
+    const ProcessResult run = RunTool(c.args, c.input);
     EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(run.status, c.status) << c.name;
@@ -184,7 +103,7 @@ TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
       {"-c", "1\r"}, {"a", "-m", "b"}, {"a", "b"},
   };
   for (const auto& args : cases) {
-    const ToolRun run = RunTool(args);
+    const ProcessResult run = RunTool(args);
     const std::string trace = ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 2) << trace;
     EXPECT_EQ(run.out, "") << trace;
@@ -198,50 +117,58 @@ TEST(StatementTool, ReportsFailedReadsAndWritesWithStatusesOfTheirOwn) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    Streams streams;
+    Stream in;
+    Stream out;
     int status;
     const char* err;
   };
   const Case cases[] = {
       {"> /dev/full",
        {},
-       {.outputPath = "/dev/full"},
+       Stream::Pipe(),
+       Stream::File("/dev/full"),
        4,
        "tarvix-statement: cannot write to standard output: No space left on device.\n"},
       {"-s > /dev/full",
        {"-s"},
-       {.outputPath = "/dev/full"},
+       Stream::Pipe(),
+       Stream::File("/dev/full"),
        4,
        "tarvix-statement: cannot write to standard output: No space left on device.\n"},
       {"--help > /dev/full",
        {"--help"},
-       {.outputPath = "/dev/full"},
+       Stream::Pipe(),
+       Stream::File("/dev/full"),
        4,
        "tarvix-statement: cannot write to standard output: No space left on device.\n"},
       {">&-",
        {},
-       {.closeOutput = true},
+       Stream::Pipe(),
+       Stream::Closed(),
        4,
        "tarvix-statement: cannot write to standard output: Bad file descriptor.\n"},
       // The help-context notice would only mislead when the statement was not written.
       {"-f x.hlp -c '' > /dev/full",
        {"-f", "x.hlp", "-c", ""},
-       {.outputPath = "/dev/full"},
+       Stream::Pipe(),
+       Stream::File("/dev/full"),
        4,
        "tarvix-statement: cannot write to standard output: No space left on device.\n"},
       {"- < /tmp",
        {"-"},
-       {.inputPath = "/tmp"},
+       Stream::File("/tmp"),
+       Stream::Pipe(),
        3,
        "tarvix-statement: cannot read the message from standard input: Is a directory.\n"},
       {"- <&-",
        {"-"},
-       {.closeInput = true},
+       Stream::Closed(),
+       Stream::Pipe(),
        3,
        "tarvix-statement: cannot read the message from standard input: Bad file descriptor.\n"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool(c.args, "", c.streams);
+    const ProcessResult run = RunTool(c.args, "", c.in, c.out);
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
   }
@@ -254,7 +181,7 @@ TEST(StatementTool, TakesEverythingAfterTheEndOfOptionsAsTheMessage) {
       {{"--title=", "--", "--"}, "MsgBox \"--\" , vbCritical\n"},
   };
   for (const auto& [args, out] : cases) {
-    const ToolRun run = RunTool(args);
+    const ProcessResult run = RunTool(args);
     EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
     EXPECT_EQ(run.err, "") << ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
@@ -264,7 +191,7 @@ TEST(StatementTool, TakesEverythingAfterTheEndOfOptionsAsTheMessage) {
 TEST(StatementTool, SaysHowToGiveTheMessageWhenGivenTwice) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-m", "x", "y"}, {"y", "--message", "x"}}) {
-    const ToolRun run = RunTool(args);
+    const ProcessResult run = RunTool(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
               "tarvix-statement: give the message either as an argument or with --message, not "
@@ -278,7 +205,7 @@ TEST(StatementTool, RefusesAContextThatCouldBreakOutOfTheStatement) {
       "12 : Kill \"*.*\"", "12 ' comment", "\"", ":", "'", "1\x01", "1\t2", "1\x7f", "\x1b[2J",
   };
   for (const char* context : contexts) {
-    const ToolRun run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
+    const ProcessResult run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(context);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(context);
     EXPECT_EQ(run.err,
@@ -286,7 +213,7 @@ TEST(StatementTool, RefusesAContextThatCouldBreakOutOfTheStatement) {
               "apostrophe or a control character.\n")
         << ::testing::PrintToString(context);
   }
-  const ToolRun named = RunTool({"-f", "APP.HLP", "-c", "IDH_SAVE + 1", "x"});
+  const ProcessResult named = RunTool({"-f", "APP.HLP", "-c", "IDH_SAVE + 1", "x"});
   EXPECT_EQ(named.status, 0);
   EXPECT_EQ(named.out, "MsgBox \"x\" , vbCritical , \"Dialog\" , \"APP.HLP\" , IDH_SAVE + 1\n");
 }
@@ -300,7 +227,7 @@ TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
       {{"-t", "\n", "x"}, "MsgBox \"x\" , vbCritical , +chr( 13)\n"},
   };
   for (const auto& [args, out] : cases) {
-    const ToolRun run = RunTool(args);
+    const ProcessResult run = RunTool(args);
     EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
     EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
   }
@@ -357,18 +284,18 @@ TEST(StatementTool, RefusesTextThatIsNotUtf8AndNamesTheFirstBadByte) {
        "the help context is not valid UTF-8: the first bad byte is at offset 4."},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool(c.args, c.input);
+    const ProcessResult run = RunTool(c.args, c.input);
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, std::string("tarvix-statement: ") + c.err + "\n") << c.name;
   }
-  const ToolRun good = RunTool({"-"}, "\xf0\x9f\x98\x80 \xef\xbf\xbf\n");
+  const ProcessResult good = RunTool({"-"}, "\xf0\x9f\x98\x80 \xef\xbf\xbf\n");
   EXPECT_EQ(good.status, 0);
   EXPECT_EQ(good.out, "MsgBox \"\xf0\x9f\x98\x80 \xef\xbf\xbf\" , vbCritical , \"Dialog\"\n");
 }
 
 TEST(StatementTool, WritesControlCharactersAsTerms) {
-  const ToolRun run = RunTool({"-t", "T\x1b", "-"}, std::string("a\0b\x7f\tc\n", 7));
+  const ProcessResult run = RunTool({"-t", "T\x1b", "-"}, std::string("a\0b\x7f\tc\n", 7));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "MsgBox \"a\"+chr( 0)+\"b\"+chr( 127)+\"\tc\" , vbCritical , \"T\"+chr( 27)\n");
@@ -420,7 +347,7 @@ TEST(StatementTool, WritesEachDialectAndForm) {
       {"a short line is not continued", {"--max-line", "80"}, "", kInitial, "", 0},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool(c.args, c.input);
+    const ProcessResult run = RunTool(c.args, c.input);
     EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_EQ(run.err, c.err) << c.name;
     EXPECT_EQ(run.status, c.status) << c.name;
@@ -444,7 +371,7 @@ TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
        "unknown --result \"while\"; use one of: statement, if, select, assign."},
   };
   for (const auto& [args, err] : cases) {
-    const ToolRun run = RunTool(args);
+    const ProcessResult run = RunTool(args);
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
     EXPECT_EQ(run.err, std::string("tarvix-statement: ") + err + "\n")
@@ -455,16 +382,16 @@ TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
 TEST(StatementTool, WarnsOfALineLongerThanVisualBasicReads) {
   const std::string longest(1023 - std::string("MsgBox \"\" , vbCritical , \"Dialog\"").size(),
                             'x');
-  const ToolRun fits = RunTool({longest});
+  const ProcessResult fits = RunTool({longest});
   EXPECT_EQ(fits.status, 0);
   EXPECT_EQ(fits.err, "");
-  const ToolRun over = RunTool({longest + "x"});
+  const ProcessResult over = RunTool({longest + "x"});
   EXPECT_EQ(over.status, 0);
   EXPECT_EQ(over.out.size(), 1025u);
   EXPECT_EQ(over.err,
             "tarvix-statement: Visual Basic reads at most 1023 characters on a line; --max-line "
             "1023 splits the statement.\n");
-  const ToolRun split = RunTool({"--max-line", "1023", longest + "x"});
+  const ProcessResult split = RunTool({"--max-line", "1023", longest + "x"});
   EXPECT_EQ(split.status, 0);
   EXPECT_EQ(split.err, "");
   EXPECT_NE(split.out.find(" _\n"), std::string::npos);
@@ -475,7 +402,7 @@ TEST(StatementTool, ReadsALongMessageFromStandardInput) {
   std::string input;
   for (int i = 0; i < 20000; ++i)
     input += line + "\n";
-  const ToolRun run = RunTool({"-"}, input);
+  const ProcessResult run = RunTool({"-"}, input);
   EXPECT_EQ(run.status, 0);
   // 20000 lines give 19999 line breaks once the final one is dropped.
   std::size_t terms = 0;

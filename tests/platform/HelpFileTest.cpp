@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -130,25 +128,6 @@ TEST(HelpViewerTest, GoesBackAndForwardThroughTheTopicsShown) {
   viewer->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-struct FolderCase {
-  const char* Folder;
-  const char* Path;
-
-  friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.Folder; }
-};
-
-class FileInFolderTest : public testing::TestWithParam<FolderCase> {};
-
-TEST_P(FileInFolderTest, PutsExactlyOneSeparator) {
-  EXPECT_EQ(ApplicationInfo::FileInFolder(GetParam().Folder, "tarvixtl.hlp").toStdString(),
-            GetParam().Path);
-}
-
-INSTANTIATE_TEST_SUITE_P(Folders, FileInFolderTest,
-                         testing::Values(FolderCase{"/", "/tarvixtl.hlp"},
-                                         FolderCase{"/usr/lib/tarvix",
-                                                    "/usr/lib/tarvix/tarvixtl.hlp"}));
 
 TEST(ApplicationInfoTest, VersionIsTheProjects) {
   const VersionNumbers version = ApplicationInfo::Version();

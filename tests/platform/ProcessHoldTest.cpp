@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "ClipboardKeeper.h"
 
 namespace tarvix {
 namespace {
@@ -112,12 +109,6 @@ TEST_F(LifetimeTest, WithoutAHoldTheLastWindowEndsTheProcess) {
   Step(
       "after close", [] {}, kSettle);
   EXPECT_EQ(Run(), (std::vector<std::string>{"show", "close"}));
-}
-
-TEST(ClipboardKeeperTest, TheSecondTextReplacesTheFirst) {
-  ClipboardKeeper::Instance().SetText("first");
-  ClipboardKeeper::Instance().SetText("second");
-  EXPECT_EQ(QApplication::clipboard()->text(), "second");
 }
 
 }  // namespace

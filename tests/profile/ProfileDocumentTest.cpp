@@ -6,6 +6,7 @@
 
 #include "ProfileDocument.h"
 #include "ProfileFolder.h"
+#include "Utf16.h"
 
 namespace tarvix {
 namespace {

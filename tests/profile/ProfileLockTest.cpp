@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
 #include "ProfileLock.h"
@@ -28,7 +29,7 @@ TEST_F(ProfileLockTest, LetsOnlyItsOwnThreadWrite) {
     const ProfileLock lock("VB.INI");
     other = std::async(std::launch::async, &WriteEntry);
     const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (!WaitsForALock(getpid()) && std::chrono::steady_clock::now() < until &&
+    while (!ForkedJobs::WaitsForALock(getpid()) && std::chrono::steady_clock::now() < until &&
            other.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

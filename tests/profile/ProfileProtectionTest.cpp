@@ -10,6 +10,8 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
 
@@ -71,8 +73,10 @@ std::map<std::string, std::string> ExtendedAttributesOf(const std::filesystem::p
   return attributes;
 }
 
-int Shell(const std::string& command) {
-  return std::system(command.c_str());
+int SetFacl(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{"setfacl"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(ProcessRequest(command)).status;
 }
 
 class ProfileProtection : public ProfileFolder {
@@ -123,11 +127,12 @@ TEST_F(ProfileProtection, AFileThatGrantsNoWriteIsNeverRewritten) {
   for (const auto& c : cases) {
     Put(kOld);
     ASSERT_EQ(chmod(Path().c_str(), c.mode), 0);
-    const uid_t owner = c.asTheUser ? kNobody : geteuid();
+    const uid_t owner = c.asTheUser ? ForkedJobs::kNobody : geteuid();
     ASSERT_EQ(chown(folder_.c_str(), owner, -1), 0);
     ASSERT_EQ(chown(Path().c_str(), owner, -1), 0);
     const auto inode = StatusOf().st_ino;
-    const auto written = c.asTheUser ? InChild(&BecomeNobody, &WriteEntry) : WriteEntry();
+    const auto written =
+        c.asTheUser ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
     ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
     EXPECT_FALSE(*written) << c.name;
     EXPECT_EQ(StatusOf().st_ino, inode) << c.name << ": replaced";
@@ -235,14 +240,14 @@ TEST_F(ProfileProtection, KeepsEveryExtendedAttribute) {
       Put(kOld);
     }
     if (c.folderDefaultAcl) {
-      ASSERT_EQ(Shell("setfacl -d -m u:nobody:rw " + folder_.string()), 0) << c.name;
-      ASSERT_EQ(Shell("setfacl -b " + Path().string()), 0) << c.name;
+      ASSERT_EQ(SetFacl({"-d", "-m", "u:nobody:rw", folder_.string()}), 0) << c.name;
+      ASSERT_EQ(SetFacl({"-b", Path().string()}), 0) << c.name;
     }
     const std::string note = "kept";
     ASSERT_EQ(setxattr(Path().c_str(), "user.tarvix.note", note.data(), note.size(), 0), 0)
         << c.name;
     if (c.acl) {
-      ASSERT_EQ(Shell("setfacl -m u:nobody:r,g::r,m::r " + Path().string()), 0) << c.name;
+      ASSERT_EQ(SetFacl({"-m", "u:nobody:r,g::r,m::r", Path().string()}), 0) << c.name;
     }
     const auto before = ExtendedAttributesOf(Path());
     ASSERT_EQ(before.count("user.tarvix.note"), 1u) << c.name;
@@ -268,13 +273,15 @@ TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
     bool followed;
   };
   const Case cases[] = {
-      {"another user's link in a sticky shared folder", 01777, 0, kNobody, false, false},
+      {"another user's link in a sticky shared folder", 01777, 0, ForkedJobs::kNobody, false,
+       false},
       {"the user's own link there", 01777, 0, 0, false, true},
-      {"a link of the folder's owner", 01777, kNobody, kNobody, false, true},
-      {"a shared folder without the sticky bit", 0777, 0, kNobody, false, true},
-      {"a sticky folder that others may not write", 01775, 0, kNobody, false, true},
+      {"a link of the folder's owner", 01777, ForkedJobs::kNobody, ForkedJobs::kNobody, false,
+       true},
+      {"a shared folder without the sticky bit", 0777, 0, ForkedJobs::kNobody, false, true},
+      {"a sticky folder that others may not write", 01775, 0, ForkedJobs::kNobody, false, true},
       {"a stranger's link, followed by nobody", 01777, 0, kStranger, true, false},
-      {"nobody's own link, followed by nobody", 01777, 0, kNobody, true, true},
+      {"nobody's own link, followed by nobody", 01777, 0, ForkedJobs::kNobody, true, true},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(folder_);
@@ -285,13 +292,15 @@ TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
     Put(kOld, "real/target.ini");
     ASSERT_EQ(chmod(Path("real/target.ini").c_str(), 0644), 0);
     if (c.asNobody) {
-      ASSERT_EQ(chown(Path("real").c_str(), kNobody, kNobody), 0);
-      ASSERT_EQ(chown(Path("real/target.ini").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(Path("real").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody), 0);
+      ASSERT_EQ(chown(Path("real/target.ini").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody),
+                0);
     }
     std::filesystem::create_symlink("../real/target.ini", Path("shared/VB.INI"));
     ASSERT_EQ(lchown(Path("shared/VB.INI").c_str(), c.linkOwner, -1), 0);
     setenv("WINDIR", Path("shared").c_str(), 1);
-    const auto written = c.asNobody ? InChild(&BecomeNobody, &WriteEntry) : WriteEntry();
+    const auto written =
+        c.asNobody ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
     ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
     EXPECT_EQ(*written, c.followed) << c.name;
     EXPECT_EQ(ContentOf("real/target.ini"), c.followed ? kNew : kOld) << c.name;

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 
 #include "AtomicFile.h"
+#include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
+#include "Utf16.h"
 
 namespace tarvix {
 namespace {
@@ -92,7 +95,7 @@ TEST_F(ProfileReplace, AFailingStepChangesNothing) {
 
 TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
   Put(kOld);
-  const auto written = InChild(
+  const auto written = ForkedJobs::InChild(
       [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16, 16};
@@ -125,8 +128,8 @@ TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
       std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::remove);
     }
-    ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? kNobody : geteuid(), -1), 0);
-    const auto written = InChild(&BecomeNobody, &WriteEntry);
+    ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? ForkedJobs::kNobody : geteuid(), -1), 0);
+    const auto written = ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry);
     if (!written) {
       GTEST_SKIP() << "cannot drop root privileges here";
     }
@@ -141,7 +144,7 @@ TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
   constexpr std::size_t kSize = std::size_t{64} << 20;
   const std::string before = "[A]\r\n" + std::string(kSize, ';');
   Put(before);
-  const auto written = InChild(
+  const auto written = ForkedJobs::InChild(
       [] {
         // Room for reading the file once, not for making its new content as well.
         std::size_t pages = 0;
@@ -215,11 +218,12 @@ TEST_F(ProfileReplace, FollowsLinksAndKeepsThem) {
 // writers that run side by side get lost.
 TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
   constexpr int kWriters = 64;
-  EXPECT_EQ(RunAtOnce(kWriters,
-                      [](int i) {
-                        const std::string key = "K" + std::to_string(i);
-                        return WritePrivateProfileStringA("S", key.c_str(), "v", "VB.INI");
-                      }),
+  EXPECT_EQ(ForkedJobs::RunAtOnce(kWriters,
+                                  [](int i) {
+                                    const std::string key = "K" + std::to_string(i);
+                                    return WritePrivateProfileStringA("S", key.c_str(), "v",
+                                                                      "VB.INI");
+                                  }),
             kWriters);
   std::vector<char> keys(kWriters * 4 + 1);
   GetPrivateProfileStringA("S", nullptr, "", keys.data(), keys.size(), "VB.INI");
@@ -255,10 +259,10 @@ TEST_F(ProfileReplace, KeepsTheOwner) {
     GTEST_SKIP() << "needs root to give the file to another user";
   }
   Put(kOld);
-  ASSERT_EQ(chown(Path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(Path().c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody), 0);
   EXPECT_TRUE(WriteEntry());
-  EXPECT_EQ(StatusOf().st_uid, kNobody);
-  EXPECT_EQ(StatusOf().st_gid, kNobody);
+  EXPECT_EQ(StatusOf().st_uid, ForkedJobs::kNobody);
+  EXPECT_EQ(StatusOf().st_gid, ForkedJobs::kNobody);
 }
 
 TEST_F(ProfileReplace, KeepsEveryByteOfALargeBinaryFile) {

@@ -2,6 +2,7 @@
 
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
+#include "Utf16.h"
 
 namespace tarvix {
 namespace {

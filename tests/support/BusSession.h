@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QStringList>
+#include <functional>
+
+#include "TestSession.h"
+
+namespace tarvix {
+
+/// A private session with this test's Qt connections to its bus, which all close before the
+/// bus goes: a name left connected would hand the next test a connection to a dead bus.
+class BusSession {
+ public:
+  /// `beforeBus` runs with the session's environment before the bus starts, to register services.
+  explicit BusSession(const std::function<void(const Environment&)>& beforeBus = {})
+      : session_(beforeBus) {}
+  ~BusSession();
+  BusSession(const BusSession&) = delete;
+  BusSession& operator=(const BusSession&) = delete;
+
+  bool IsUp() const { return session_.IsUp(); }
+  const TestSession& Session() const { return session_; }
+  /// The environment the bus gives the programs it starts.
+  const Environment& Variables() const { return session_.Variables(); }
+
+  /// A new connection to the bus, under the Qt connection name `name`.
+  QDBusConnection Connect(const QString& name);
+
+ private:
+  TestSession session_;
+  QStringList connections_;
+};
+
+}  // namespace tarvix
