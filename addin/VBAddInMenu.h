@@ -13,7 +13,7 @@ class VBAddInMenu {
  public:
   virtual ~VBAddInMenu() = default;
 
-  /// Operation 2: the menu's collection of items.
+  /// `VBExt.AddInMenu.MenuItems`: the menu's collection of items.
   virtual Async<std::shared_ptr<VBMenuItems>> MenuItems() = 0;
 };
 

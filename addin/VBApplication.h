@@ -14,7 +14,7 @@ class VBApplication {
  public:
   virtual ~VBApplication() = default;
 
-  /// Operation 1: the Add-Ins menu.
+  /// `VBExt.Application.AddInMenu`: the Add-Ins menu.
   virtual Async<std::shared_ptr<VBAddInMenu>> AddInMenu() = 0;
 };
 

@@ -15,10 +15,10 @@ class VBMenuItems {
  public:
   virtual ~VBMenuItems() = default;
 
-  /// Operation 3: shows a new item with `caption` (UTF-8) and returns it as a menu line.
+  /// `VBExt.MenuItems.Add`: shows a new item with `caption` (UTF-8) and returns it as a menu line.
   virtual Async<std::shared_ptr<VBMenuLine>> Add(std::string caption) = 0;
 
-  /// Operation 4: takes `item` out of the menu.
+  /// `VBExt.MenuItems.Remove`: takes `item` out of the menu.
   virtual Async<> Remove(std::shared_ptr<VBMenuLine> item) = 0;
 };
 

@@ -14,11 +14,11 @@ class VBMenuLine {
  public:
   virtual ~VBMenuLine() = default;
 
-  /// Operation 5: from now on the environment calls the handler's AfterClick for each choice of
-  /// the item; returns the connection's identifier.
+  /// `VBExt.MenuLine.ConnectEvents`: from now on the environment calls the handler's AfterClick for
+  /// each choice of the item; returns the connection's identifier.
   virtual Async<std::int32_t> ConnectEvents(std::shared_ptr<TVXEvents> handler) = 0;
 
-  /// Operation 6: no more AfterClick calls for that connection.
+  /// `VBExt.MenuLine.DisconnectEvents`: no more AfterClick calls for that connection.
   virtual Async<> DisconnectEvents(std::int32_t connectionId) = 0;
 };
 
