@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Async.h"
 
@@ -16,6 +17,9 @@ class VBApplication {
 
   /// Operation 1: the Add-Ins menu.
   virtual Async<std::shared_ptr<VBAddInMenu>> AddInMenu() = 0;
+
+  /// The optional property Dialect: the name of the Basic that the host's code windows hold.
+  virtual Async<std::string> Dialect() = 0;
 };
 
 }  // namespace tarvix
