@@ -22,6 +22,7 @@ namespace {
 constexpr int kWaitMs = 20000;
 // Short, so that the host that never answers costs the test little.
 constexpr int kLimitMs = 300;
+constexpr char kLimitVariable[] = "TARVIX_HOST_CALL_TIMEOUT_MS";
 
 QVariant Path(const QString& path) {
   return QVariant::fromValue(QDBusObjectPath(path));
@@ -48,8 +49,9 @@ class RecordingBuilder : public BuilderWindow {
 class AddInDialectTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Read once per process, before the first call to a host.
-    qputenv("TARVIX_HOST_CALL_TIMEOUT_MS", QByteArray::number(kLimitMs));
+    // Read once per process, before the first call to a host; the programs that other tests
+    // start must not inherit it.
+    qputenv(kLimitVariable, QByteArray::number(kLimitMs));
     session_ = std::make_unique<PrivateSession>();
     ASSERT_TRUE(session_->IsUp());
     addIn_ = session_->Connect(QStringLiteral("addin"));
@@ -65,6 +67,7 @@ class AddInDialectTest : public testing::Test {
     host_ = QDBusConnection(QString());
     addIn_ = QDBusConnection(QString());
     session_.reset();
+    qunsetenv(kLimitVariable);
   }
 
   QDBusMessage Connect() {
