@@ -1,12 +1,24 @@
 #include "RemoteApplication.h"
 
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <utility>
 
+#include "AutomationError.h"
 #include "RemoteAddInMenu.h"
 #include "RemotePeer.h"
 #include "VBExtApplicationProxy.h"
 
 namespace tarvix {
+
+namespace {
+
+constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+constexpr char kDialectProperty[] = "Dialect";
+
+}  // namespace
 
 RemoteApplication::RemoteApplication(std::shared_ptr<const RemotePeer> peer,
                                      const QDBusObjectPath& path)
@@ -18,6 +30,27 @@ Async<std::shared_ptr<VBAddInMenu>> RemoteApplication::AddInMenu() {
       peer->ProxyAt<VBExtApplicationProxy>(path_).AddInMenu();
   co_await peer->Answer(reply);
   co_return RemotePeer::Refer<RemoteAddInMenu>(peer, reply.value());
+}
+
+Async<std::string> RemoteApplication::Dialect() {
+  const auto peer = peer_;
+  // The generated proxy reads properties only by blocking, so the call is made by hand; and
+  // without a proxy, Qt does not watch the host's name for it.
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      peer->Name(), path_.path(), QLatin1String(kProperties), QStringLiteral("Get"));
+  get << QLatin1String(VBExtApplicationProxy::staticInterfaceName())
+      << QLatin1String(kDialectProperty);
+  // Our own precise limit ends the wait first; the bus library's own one only tidies up.
+  const QDBusPendingReply<QDBusVariant> reply =
+      peer->Connection().asyncCall(get, 2 * AddInLimits::HostCallTimeoutMs());
+  co_await peer->Answer(reply);
+  const QVariant value = reply.value().variant();
+  if (value.metaType() != QMetaType::fromType<QString>()) {
+    throw AutomationError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
+                          "The development environment named its Basic with something other "
+                          "than a text.");
+  }
+  co_return value.toString().toStdString();
 }
 
 }  // namespace tarvix

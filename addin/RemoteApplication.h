@@ -15,6 +15,8 @@ class RemoteApplication : public VBApplication {
   RemoteApplication(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
 
   Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override;
+  /// Read with org.freedesktop.DBus.Properties.Get; a value that is not a string fails.
+  Async<std::string> Dialect() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

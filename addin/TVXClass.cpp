@@ -1,6 +1,9 @@
 #include "TVXClass.h"
 
+#include <optional>
+
 #include "AutomationError.h"
+#include "Dialect.h"
 #include "TVXEvents.h"
 #include "VBAddInMenu.h"
 #include "VBApplication.h"
@@ -33,6 +36,15 @@ Async<> TVXClass::ConnectAddIn(std::shared_ptr<VBApplication> VBInstance) {
   ClickHandler->SetTVXMenuLine(AddInMenuItem);
 
   ConnectionId = co_await Use(AddInMenuItem).ConnectEvents(ClickHandler);
+
+  // Hosts older than the property, and any that cannot say, have code windows of VB4's Basic;
+  // the add-in works for them all the same.
+  std::optional<Dialect> hostDialect;
+  try {
+    hostDialect = DialectNamed(co_await Use(HostApplication).Dialect());
+  } catch (const AutomationError&) {
+  }
+  ClickHandler->SetHostDialect(hostDialect.value_or(Dialect::Vb4));
 }
 
 Async<> TVXClass::DisconnectAddIn(std::int16_t /*Mode*/) {

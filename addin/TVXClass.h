@@ -23,7 +23,9 @@ class TVXClass {
   explicit TVXClass(BuilderWindow& builder);
 
   /// Keeps `VBInstance`, adds the item "Tarvix" to its Add-Ins menu and connects the click
-  /// handler to it. A second call adds a second item and connects the same handler to it.
+  /// handler to it, then asks the host for its Basic, which the builder that the handler opens
+  /// writes; a host that does not say is taken to hold VB4's, and that step never fails. A second
+  /// call adds a second item and connects the same handler to it.
   Async<> ConnectAddIn(std::shared_ptr<VBApplication> VBInstance);
 
   /// Disconnects the handler from the item of the last ConnectAddIn, then removes that item.

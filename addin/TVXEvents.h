@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Dialect.h"
+
 namespace tarvix {
 
 class BuilderWindow;
@@ -18,12 +20,17 @@ class TVXEvents {
   /// Assigning a value and assigning a reference are one and the same for a shared reference.
   void SetTVXMenuLine(std::shared_ptr<VBMenuLine> menuLine);
 
-  /// Makes a modeless show request for the builder dialog and returns at once.
+  /// The Basic of the host that connected this handler; VB4 until ConnectAddIn has asked it.
+  void SetHostDialect(Dialect dialect) { hostDialect_ = dialect; }
+
+  /// Makes a modeless show request for the builder dialog, which then writes the host's Basic,
+  /// and returns at once.
   void AfterClick();
 
  private:
   BuilderWindow& builder_;
   std::shared_ptr<VBMenuLine> TVXMenuLine_;
+  Dialect hostDialect_ = Dialect::Vb4;
 };
 
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Async.h"
 
@@ -16,6 +17,9 @@ class VBApplication {
 
   /// `VBExt.Application.AddInMenu`: the Add-Ins menu.
   virtual Async<std::shared_ptr<VBAddInMenu>> AddInMenu() = 0;
+
+  /// `VBExt.Application.Dialect`, an optional property: the name of the Basic that the host's code windows hold.
+  virtual Async<std::string> Dialect() = 0;
 };
 
 }  // namespace tarvix

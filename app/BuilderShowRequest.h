@@ -7,7 +7,7 @@ namespace tarvix {
 /// The builder dialog's own modeless show request, as the add-in makes it.
 class BuilderShowRequest : public BuilderWindow {
  public:
-  void Show() override;
+  void Show(const Settings& settings) override;
 };
 
 }  // namespace tarvix

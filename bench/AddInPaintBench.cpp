@@ -44,9 +44,9 @@ class FirstPaintLog : public QObject {
 
 class LoggedShowRequest : public tarvix::BuilderShowRequest {
  public:
-  void Show() override {
+  void Show(const Settings& settings) override {
     const bool first = tarvix::Forms::Builder() == nullptr;
-    BuilderShowRequest::Show();
+    BuilderShowRequest::Show(settings);
     if (first) {
       tarvix::Forms::Builder()->installEventFilter(&log_);
     }

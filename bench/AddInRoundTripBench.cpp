@@ -1,5 +1,6 @@
 // Round trips from a host to `tarvix --automation`: AfterClick with the builder already open and
 // ConnectAddIn, each against org.freedesktop.DBus.Peer.Ping to the same process in the same run.
+// The host answers Dialect, so that ConnectAddIn makes its fifth host call too.
 // Needs a session bus and a display (bench/addin-roundtrip.sh gives both) and TARVIX to name the
 // executable.
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no session bus\n");
     return 1;
   }
-  tarvix::HostApplication host(bus, QStringLiteral("vb4"));
+  tarvix::HostApplication host(bus, QStringLiteral("libreoffice"));
 
   QProcess server;
   server.setProcessChannelMode(QProcess::ForwardedChannels);

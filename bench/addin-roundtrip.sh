@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # AfterClick (builder already open) and ConnectAddIn round trips from a host, each against
 # org.freedesktop.DBus.Peer.Ping to the same tarvix process in the same run.
-# Targets: AfterClick at most 2 times Ping, ConnectAddIn at most 8 times Ping.
+# The host answers the Dialect property, so ConnectAddIn makes all five of its host calls.
+# Targets: AfterClick at most 2 times Ping, ConnectAddIn at most 10 times Ping.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 work=$(mktemp -d)
@@ -21,7 +22,7 @@ runs = {b["name"].split("/")[0]: b["real_time"] for b in json.load(open(sys.argv
 ping = runs["BM_Ping"]
 print(f"Ping         {ping:8.1f} us")
 failed = False
-for name, label, target in (("BM_AfterClick", "AfterClick", 2), ("BM_ConnectAddIn", "ConnectAddIn", 8)):
+for name, label, target in (("BM_AfterClick", "AfterClick", 2), ("BM_ConnectAddIn", "ConnectAddIn", 10)):
     ratio = runs[name] / ping
     met = ratio <= target
     failed |= not met

@@ -29,6 +29,7 @@ struct HostLog {
   std::string failing;  // "AddInMenu", "MenuItems", "Add", "Remove", "ConnectEvents", ...
   int failAfter = 0;    // how many calls of that operation succeed first
   bool returnsNothing = false;
+  std::string dialect = "vb4";  // what the application answers for its Basic
   std::vector<std::weak_ptr<VBMenuLine>> items;
   std::vector<std::shared_ptr<TVXEvents>> handlers;
 
@@ -103,6 +104,10 @@ class FakeApplication : public VBApplication {
     log_.Record("AddInMenu");
     co_return std::make_shared<FakeAddInMenu>(log_);
   }
+  Async<std::string> Dialect() override {
+    log_.Record("Dialect");
+    co_return log_.dialect;
+  }
 
  private:
   HostLog& log_;
@@ -127,8 +132,8 @@ void RunToEnd(Async<> call) {
 
 class CountingBuilder : public BuilderWindow {
  public:
-  void Show() override { ++shows; }
-  int shows = 0;
+  void Show(const Settings& settings) override { shows.push_back(settings.Language); }
+  std::vector<Dialect> shows;
 };
 
 class TVXClassTest : public testing::Test {
@@ -153,8 +158,8 @@ class TVXClassTest : public testing::Test {
 TEST_F(TVXClassTest, ConnectAddsTheItemTarvixAndConnectsTheHandlerToIt) {
   RunToEnd(addIn->ConnectAddIn(application));
 
-  EXPECT_THAT(log.calls,
-              ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"));
+  EXPECT_THAT(log.calls, ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1",
+                                     "Dialect"));
   ASSERT_EQ(log.handlers.size(), 1u);
   EXPECT_EQ(NameOf(log.handlers[0]->TVXMenuLine()), "item1");
 }
@@ -175,9 +180,9 @@ TEST_F(TVXClassTest, DisconnectIsTheSameForEveryMode) {
     TVXClass modeAddIn(builder);
     RunToEnd(modeAddIn.ConnectAddIn(std::make_shared<FakeApplication>(modeLog)));
     RunToEnd(modeAddIn.DisconnectAddIn(mode));
-    EXPECT_THAT(modeLog.calls,
-                ElementsAre("AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1",
-                            "DisconnectEvents 101", "AddInMenu", "MenuItems", "Remove item1"))
+    EXPECT_THAT(modeLog.calls, ElementsAre("AddInMenu", "MenuItems", "Add Tarvix",
+                                           "ConnectEvents item1", "Dialect", "DisconnectEvents 101",
+                                           "AddInMenu", "MenuItems", "Remove item1"))
         << "Mode " << mode;
   }
 }
@@ -200,7 +205,68 @@ TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
   RunToEnd(addIn->ConnectAddIn(application));
   log.handlers[0]->AfterClick();
   log.handlers[0]->AfterClick();
-  EXPECT_EQ(builder.shows, 2);
+  EXPECT_EQ(builder.shows.size(), 2u);
+}
+
+struct DialectCase {
+  const char* name;
+  std::string answer;
+  bool fails;
+  Dialect written;
+};
+
+void PrintTo(const DialectCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TVXClassDialectTest : public TVXClassTest, public testing::WithParamInterface<DialectCase> {};
+
+TEST_P(TVXClassDialectTest, TheBuilderThatAfterClickOpensWritesTheHostsBasicOrVb4) {
+  const auto& c = GetParam();
+  log.dialect = c.answer;
+  if (c.fails) {
+    log.failing = "Dialect";
+  }
+  EXPECT_EQ(ErrorOf([&] { RunToEnd(addIn->ConnectAddIn(application)); }), "")
+      << "a host that does not say its Basic is still connected";
+  EXPECT_EQ(log.calls.back(), "Dialect");
+  ASSERT_EQ(log.handlers.size(), 1u);
+  log.handlers[0]->AfterClick();
+  EXPECT_THAT(builder.shows, ElementsAre(c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TVXClassDialectTest,
+    testing::Values(DialectCase{"Vb4", "vb4", false, Dialect::Vb4},
+                    DialectCase{"Vb6", "vb6", false, Dialect::Vb6},
+                    DialectCase{"LibreOffice", "libreoffice", false, Dialect::LibreOffice},
+                    DialectCase{"UnknownName", "vb7", false, Dialect::Vb4},
+                    DialectCase{"NameInCapitals", "LIBREOFFICE", false, Dialect::Vb4},
+                    DialectCase{"EmptyName", "", false, Dialect::Vb4},
+                    DialectCase{"HostFails", "libreoffice", true, Dialect::Vb4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TVXClassTest, EachObjectsBuilderWritesTheBasicOfTheHostThatConnectedIt) {
+  HostLog otherLog;
+  otherLog.dialect = "libreoffice";
+  TVXClass other(builder);
+  log.dialect = "vb6";
+  RunToEnd(addIn->ConnectAddIn(application));
+  RunToEnd(other.ConnectAddIn(std::make_shared<FakeApplication>(otherLog)));
+
+  log.handlers[0]->AfterClick();
+  otherLog.handlers[0]->AfterClick();
+  log.handlers[0]->AfterClick();
+  EXPECT_THAT(builder.shows, ElementsAre(Dialect::Vb6, Dialect::LibreOffice, Dialect::Vb6));
+}
+
+TEST_F(TVXClassTest, ASecondConnectAsksAgainAndAFailureThenMeansVb4) {
+  log.dialect = "libreoffice";
+  RunToEnd(addIn->ConnectAddIn(application));
+  log.failing = "Dialect";
+  RunToEnd(addIn->ConnectAddIn(application));
+  log.handlers.back()->AfterClick();
+  EXPECT_THAT(builder.shows, ElementsAre(Dialect::Vb4));
 }
 
 struct EmptyReferenceCase {

@@ -1,11 +1,13 @@
 #include "TestHost.h"
 
+#include <QDBusError>
 #include <QTimer>
 
 #include "TestAddInMenuAdaptor.h"
 #include "TestApplicationAdaptor.h"
 #include "TestMenuItemsAdaptor.h"
 #include "TestMenuLineAdaptor.h"
+#include "TestPropertiesAdaptor.h"
 
 namespace tarvix {
 
@@ -21,6 +23,7 @@ TestHost::TestHost(const QDBusConnection& connection) : connection_(connection) 
   new TestAddInMenuAdaptor(this);
   new TestMenuItemsAdaptor(this);
   new TestMenuLineAdaptor(this);
+  new TestPropertiesAdaptor(this);
   for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath}) {
     connection_.registerObject(QLatin1String(path), this, QDBusConnection::ExportAdaptors);
   }
@@ -108,6 +111,20 @@ void TestHost::DisconnectEvents(int connectionId) {
     connections_.remove(connectionId);
     AnswerLater({});
   }
+}
+
+QDBusVariant TestHost::Get(const QString& interfaceName, const QString& propertyName) {
+  if (message().path() != QLatin1String(kApplicationPath) ||
+      interfaceName != QLatin1String("VBExt.Application") ||
+      propertyName != QLatin1String("Dialect") || !dialect.isValid()) {
+    sendErrorReply(QDBusError::UnknownProperty,
+                   QStringLiteral("No property %1 is on %2.").arg(propertyName, interfaceName));
+    return {};
+  }
+  if (!Serves(QStringLiteral("Dialect"))) {
+    return {};
+  }
+  return Answered(QDBusVariant(dialect));
 }
 
 }  // namespace tarvix

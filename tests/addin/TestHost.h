@@ -4,6 +4,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -35,6 +36,9 @@ class TestHost : public QObject, protected QDBusContext {
   QString slow;     // the operation to answer only after slowMs
   int slowMs = 0;
   bool addsNothing = false;
+  /// The application's property Dialect, of whatever type; none by default, as in hosts older
+  /// than it. "Dialect" in `failing` or `hanging` fails it or leaves it unanswered.
+  QVariant dialect;
 
   QDBusObjectPath Application() const { return QDBusObjectPath(QLatin1String(kApplicationPath)); }
   QStringList Items() const { return items_.keys(); }
@@ -48,6 +52,8 @@ class TestHost : public QObject, protected QDBusContext {
   void Remove(const QDBusObjectPath& item);
   int ConnectEvents(const QDBusObjectPath& handler);
   void DisconnectEvents(int connectionId);
+  // org.freedesktop.DBus.Properties
+  QDBusVariant Get(const QString& interfaceName, const QString& propertyName);
 
  private:
   /// Logs the call; false when the test wants it failed or unanswered, which is then done.

@@ -123,6 +123,8 @@ class PasteIntoModuleTest(BasicIdeTest):
         statement = self.standard.getByName("Module1").strip()
         self.assertTrue(statement.startswith("MsgBox"), statement)
         self.assertIn('"Your Dialog Message here."', statement)
+        # The host says its Basic is LibreOffice's, so the statement names that Basic's constant.
+        self.assertIn(" , MB_ICONSTOP , ", statement)
 
         self.standard.replaceByName("Module1", "Sub Main\n%s\nEnd Sub\n" % statement)
         self.run_basic("Module1", "Main")
