@@ -18,7 +18,8 @@ class VBApplication {
   /// `VBExt.Application.AddInMenu`: the Add-Ins menu.
   virtual Async<std::shared_ptr<VBAddInMenu>> AddInMenu() = 0;
 
-  /// `VBExt.Application.Dialect`, an optional property: the name of the Basic that the host's code windows hold.
+  /// `VBExt.Application.Dialect`, an optional property: the name of the Basic that the host's code
+  /// windows hold.
   virtual Async<std::string> Dialect() = 0;
 };
 
