@@ -2,30 +2,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
-#include <QTest>
 
+#include "ChildProcess.h"
 #include "FormGeometry.h"
+#include "SessionBus.h"
+#include "TemporaryFolder.h"
 
 namespace tarvix {
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-QString Tool(const QString& program, const QStringList& arguments) {
-  QProcess tool;
-  tool.start(program, arguments);
-  tool.waitForFinished(kWaitMs);
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+bool Succeeds(const std::vector<std::string>& command) {
+  return ChildProcess::Run(ProcessRequest(command), kWaitMs).status == 0;
 }
 
 // Clicks a control of a centred form without a window manager's frame, both in twips.
@@ -39,14 +40,13 @@ void Click(QSize formTwips, QRect controlTwips) {
       TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
   const QPoint target =
       QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
-  Tool("xdotool",
-       {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+  ChildProcess::Run(ProcessRequest({"xdotool", "mousemove", std::to_string(target.x()),
+                                    std::to_string(target.y()), "click", "1"}),
+                    kWaitMs);
 }
 
 void WaitForWindow(const char* title) {
-  QProcess search;
-  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
-  EXPECT_TRUE(search.waitForFinished(kWaitMs)) << title;
+  EXPECT_TRUE(Succeeds({"xdotool", "search", "--sync", "--onlyvisible", "--name", title})) << title;
 }
 
 // One object as a screen reader should find it.
@@ -103,24 +103,23 @@ bool Matches(const QJsonObject& object, const Expected& expected) {
 class AtSpiTest : public testing::TestWithParam<Expected> {
  protected:
   static void SetUpTestSuite() {
-    bus_ = new QProcess();
-    bus_->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus_->waitForReadyRead(kWaitMs));
-    const QString address = QString::fromUtf8(bus_->readLine()).trimmed();
-    windowsDirectory_ = new QTemporaryDir();
-    suppressions_ = new QTemporaryFile();
-    ASSERT_TRUE(suppressions_->open());
-    suppressions_->write("leak:libdbus-1.so\nleak:libatspi\n");
-    suppressions_->flush();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    environment.insert("WINDIR", windowsDirectory_->path());
-    environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions_->fileName());
-    builder_ = new QProcess();
-    builder_->setProcessEnvironment(environment);
-    builder_->start(TARVIX_EXECUTABLE, {"--builder"});
-    ASSERT_TRUE(builder_->waitForStarted(kWaitMs));
+    folder_ = std::make_unique<TemporaryFolder>();
+    bus_ = std::make_unique<SessionBus>(Environment::Current());
+    ASSERT_TRUE(bus_->IsUp());
+    const std::filesystem::path suppressions = folder_->Path() / "lsan-suppressions";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libatspi\n";
+    const std::filesystem::path windows = folder_->Path() / "windows";
+    std::filesystem::create_directory(windows);
+    const Environment environment =
+        Environment::Current()
+            .Set("DBUS_SESSION_BUS_ADDRESS", bus_->Address())
+            .Set("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
+            .Set("WINDIR", windows.string())
+            .Set("LSAN_OPTIONS", "suppressions=" + suppressions.string());
+    builder_ = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(builder_->Start(ProcessRequest({TARVIX_EXECUTABLE, "--builder"})
+                                    .WithEnvironment(environment)
+                                    .PassingOutputOn()));
     WaitForWindow("^Tarvix$");
     Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
     WaitForWindow("^Copy$");
@@ -128,41 +127,35 @@ class AtSpiTest : public testing::TestWithParam<Expected> {
     WaitForWindow("^About$");
     Click({6765, 4290}, {1560, 3780, 1035, 375});  // TestButton
     WaitForWindow("^Dialog$");
-    QProcess reader;
-    reader.setProcessEnvironment(environment);
     // Debian's pyatspi is a module of its own Python, not of another python3 on the PATH.
-    reader.start("/usr/bin/python3", {TARVIX_ATSPI_TREE, "tarvix", "4"});
-    ASSERT_TRUE(reader.waitForFinished(20000));
-    tree_ = new QJsonArray(QJsonDocument::fromJson(reader.readAllStandardOutput()).array());
-    ASSERT_FALSE(tree_->isEmpty()) << reader.readAllStandardError().toStdString();
+    const ProcessResult reader =
+        ChildProcess::Run(ProcessRequest({"/usr/bin/python3", TARVIX_ATSPI_TREE, "tarvix", "4"})
+                              .WithEnvironment(environment),
+                          20000);
+    ASSERT_FALSE(reader.timedOut);
+    tree_ = std::make_unique<QJsonArray>(
+        QJsonDocument::fromJson(QByteArray::fromStdString(reader.out)).array());
+    ASSERT_FALSE(tree_->isEmpty()) << reader.err;
   }
 
   static void TearDownTestSuite() {
-    for (QProcess* process : {builder_, bus_}) {
-      if (process != nullptr) {
-        process->kill();
-        process->waitForFinished(kWaitMs);
-      }
-    }
-    delete builder_;
-    delete bus_;
-    delete tree_;
-    delete windowsDirectory_;
-    delete suppressions_;
+    // The builder before the bus it talks to.
+    builder_.reset();
+    bus_.reset();
+    tree_.reset();
+    folder_.reset();
   }
 
-  static QProcess* bus_;
-  static QProcess* builder_;
-  static QTemporaryDir* windowsDirectory_;
-  static QTemporaryFile* suppressions_;
-  static QJsonArray* tree_;
+  static std::unique_ptr<TemporaryFolder> folder_;
+  static std::unique_ptr<SessionBus> bus_;
+  static std::unique_ptr<ChildProcess> builder_;
+  static std::unique_ptr<QJsonArray> tree_;
 };
 
-QProcess* AtSpiTest::bus_ = nullptr;
-QProcess* AtSpiTest::builder_ = nullptr;
-QTemporaryDir* AtSpiTest::windowsDirectory_ = nullptr;
-QTemporaryFile* AtSpiTest::suppressions_ = nullptr;
-QJsonArray* AtSpiTest::tree_ = nullptr;
+std::unique_ptr<TemporaryFolder> AtSpiTest::folder_;
+std::unique_ptr<SessionBus> AtSpiTest::bus_;
+std::unique_ptr<ChildProcess> AtSpiTest::builder_;
+std::unique_ptr<QJsonArray> AtSpiTest::tree_;
 
 TEST_P(AtSpiTest, AScreenReaderFindsTheControl) {
   ASSERT_NE(tree_, nullptr);

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTest>
 
+#include "ChildProcess.h"
 #include "Forms.h"
 #include "TarvixForm.h"
+#include "TemporaryFolder.h"
 
 namespace tarvix {
 namespace {
@@ -36,18 +42,17 @@ struct PasteCase {
 class SelectionOwners {
  public:
   explicit SelectionOwners(Selection offered) {
+    const std::filesystem::path text = folder_.Path() / "pasted";
+    std::ofstream(text) << "pasted";
     for (const char* selection : {"primary", "clipboard"}) {
-      auto* owner = new QProcess();
-      owners_.emplace_back(owner);
-      QStringList arguments{"-selection", selection, "-i", "-quiet"};
+      auto& owner = owners_.emplace_back(std::make_unique<ChildProcess>());
+      std::vector<std::string> command{"xclip", "-selection", selection, "-i", "-quiet"};
       if (offered != Selection::Text) {
-        arguments << "-t"
-                  << "image/png";
+        command.insert(command.end(), {"-t", "image/png"});
       }
-      owner->start("xclip", arguments);
-      EXPECT_TRUE(owner->waitForStarted(kXServerWaitMs));
-      owner->write("pasted");
-      owner->closeWriteChannel();
+      command.push_back(text.string());
+      EXPECT_TRUE(owner->Start(
+          ProcessRequest(command).WithStreams(Stream::Null(), Stream::Null(), Stream::Null())));
     }
     // xclip owns the selection once it can be read back.
     for (const char* selection : {"primary", "clipboard"}) {
@@ -68,22 +73,17 @@ class SelectionOwners {
   ~SelectionOwners() { Stop(); }
 
   static bool Offers(const char* selection, const char* target) {
-    QProcess reader;
-    reader.start("xclip", {"-selection", selection, "-o", "-t", target});
-    reader.waitForFinished(kXServerWaitMs);
-    return reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    return ChildProcess::Run(ProcessRequest({"xclip", "-selection", selection, "-o", "-t", target})
+                                 .WithStreams(Stream::Null(), Stream::Null(), Stream::Null()),
+                             kXServerWaitMs)
+               .status == 0;
   }
 
  private:
-  void Stop() {
-    for (auto& owner : owners_) {
-      owner->kill();
-      owner->waitForFinished(kXServerWaitMs);
-    }
-    owners_.clear();
-  }
+  void Stop() { owners_.clear(); }
 
-  std::vector<std::unique_ptr<QProcess>> owners_;
+  TemporaryFolder folder_;
+  std::vector<std::unique_ptr<ChildProcess>> owners_;
 };
 
 class PasteTest : public testing::TestWithParam<PasteCase> {

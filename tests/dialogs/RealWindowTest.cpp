@@ -1,21 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include "AboutForm.h"
+#include "ChildProcess.h"
 #include "ClipboardKeeper.h"
 #include "CopyForm.h"
 #include "FormGeometry.h"
@@ -24,23 +26,40 @@
 #include "HelpViewer.h"
 #include "StyledMessageBox.h"
 #include "TarvixForm.h"
+#include "TemporaryFolder.h"
 #include "X11Desktop.h"
-#include "XvfbDisplay.h"
 
 namespace tarvix {
 namespace {
-
-// Before main, so the test's application connects to it.
-#ifdef TARVIX_WITH_WINDOW_MANAGER
-const XvfbDisplay display(true);
-#else
-const XvfbDisplay display(false);
-#endif
 
 // Waits are for the X server, never measurements.
 constexpr int kXServerWaitMs = 5000;
 // How long a process that wrongly ends would take at most to do so.
 constexpr int kQuietPeriodMs = 1000;
+
+// What an X tool run to its end printed, trimmed.
+QString Tool(const std::vector<std::string>& command) {
+  return QString::fromStdString(ChildProcess::Run(ProcessRequest(command), kXServerWaitMs).out)
+      .trimmed();
+}
+
+// Whether an X tool ran to a successful end in time.
+bool Succeeds(const std::vector<std::string>& command) {
+  return ChildProcess::Run(ProcessRequest(command), kXServerWaitMs).status == 0;
+}
+
+std::string IdOf(const QWidget* window) {
+  return std::to_string(window->winId());
+}
+
+// Puts `text` on the clipboard as another program. xclip leaves a copy of itself behind to serve
+// it, which keeps any output pipe open: its output goes nowhere.
+void PutOnClipboard(const std::string& text) {
+  ChildProcess::Run(ProcessRequest({"xclip", "-selection", "clipboard", "-i"})
+                        .WithInput(text)
+                        .WithStreams(Stream::Pipe(), Stream::Null(), Stream::Null()),
+                    kXServerWaitMs);
+}
 
 struct WindowCase {
   FormHandle Form;
@@ -64,10 +83,7 @@ class RealWindowTest : public testing::TestWithParam<WindowCase> {
 
 // The numbers of an X11 property of 32-bit cardinals, as xprop prints them.
 std::vector<unsigned> CardinalProperty(QWidget* window, const char* property) {
-  QProcess xprop;
-  xprop.start("xprop", {"-id", QString::number(window->winId()), property});
-  xprop.waitForFinished(kXServerWaitMs);
-  const QString line = QString::fromUtf8(xprop.readAllStandardOutput());
+  const QString line = Tool({"xprop", "-id", IdOf(window), property});
   std::vector<unsigned> numbers;
   for (const QString& field : line.section('=', 1).split(',', Qt::SkipEmptyParts)) {
     numbers.push_back(field.trimmed().toUInt(nullptr, 0));
@@ -86,11 +102,8 @@ void ExpectFixedDialogHints(QWidget* window) {
   EXPECT_EQ(motif[1] & (kResize | kMinimise | kMaximise), 0U) << std::hex << motif[1];
   EXPECT_EQ(motif[2] & (kResizeHandles | kMinimiseButton | kMaximiseButton), 0U)
       << std::hex << motif[2];
-  QProcess xprop;
-  xprop.start("xprop", {"-id", QString::number(window->winId()), "_NET_WM_WINDOW_TYPE"});
-  xprop.waitForFinished(kXServerWaitMs);
-  EXPECT_TRUE(
-      QString::fromUtf8(xprop.readAllStandardOutput()).contains("= _NET_WM_WINDOW_TYPE_DIALOG"));
+  EXPECT_TRUE(Tool({"xprop", "-id", IdOf(window), "_NET_WM_WINDOW_TYPE"})
+                  .contains("= _NET_WM_WINDOW_TYPE_DIALOG"));
 }
 
 void SaveScreenshot(QWidget* window, const QString& name) {
@@ -129,9 +142,7 @@ TEST_P(ForeignDestroyTest, AWindowDestroyedByAnotherProgramUnloadsItsForm) {
   QWidget* form = GetParam().ShowAndGet();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   // xdotool's windowclose is a plain DestroyWindow from another client.
-  QProcess destroyer;
-  destroyer.start("xdotool", {"windowclose", QString::number(form->winId())});
-  ASSERT_TRUE(destroyer.waitForFinished(kXServerWaitMs));
+  ASSERT_TRUE(Succeeds({"xdotool", "windowclose", IdOf(form)}));
   EXPECT_TRUE(QTest::qWaitFor([this] { return GetParam().Loaded() == nullptr; }, kXServerWaitMs));
   // The next show request loads the form afresh, on a window of its own.
   QWidget* again = GetParam().ShowAndGet();
@@ -213,11 +224,11 @@ TEST(RealMessageBoxTest, AnUntitledBoxHasAnEmptyCaption) {
   StyledMessageBox box(nullptr, QStringLiteral("Message"), 0, QString());
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, kXServerWaitMs));
-  QProcess xprop;
-  xprop.start("xprop", {"-id", QString::number(box.winId()), "_NET_WM_NAME", "WM_NAME"});
-  ASSERT_TRUE(xprop.waitForFinished(kXServerWaitMs));
+  const ProcessResult xprop = ChildProcess::Run(
+      ProcessRequest({"xprop", "-id", IdOf(&box), "_NET_WM_NAME", "WM_NAME"}), kXServerWaitMs);
+  ASSERT_EQ(xprop.status, 0);
   QStringList properties;
-  for (const QString& line : QString::fromUtf8(xprop.readAllStandardOutput()).split('\n')) {
+  for (const QString& line : QString::fromStdString(xprop.out).split('\n')) {
     properties << line.trimmed();
   }
   // xprop shows an empty value as nothing after the equals sign.
@@ -232,58 +243,44 @@ TEST(RealClipboardTest, CopiedTextHoldsTheProcessUntilAnotherProgramTakesTheClip
   ClipboardKeeper::Instance().SetText(QStringLiteral("MsgBox \"Hi\""));
   EXPECT_TRUE(ClipboardKeeper::Instance().HoldsProcess());
   QSignalSpy changed(QApplication::clipboard(), &QClipboard::changed);
-  QProcess other;
-  other.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i", "-quiet"});
-  ASSERT_TRUE(other.waitForStarted(kXServerWaitMs));
-  other.write("other");
-  other.closeWriteChannel();
+  // In the foreground, so that the other owner goes with the test.
+  const TemporaryFolder folder;
+  const std::filesystem::path text = folder.Path() / "other";
+  std::ofstream(text) << "other";
+  ChildProcess other;
+  ASSERT_TRUE(other.Start(
+      ProcessRequest({"xclip", "-selection", "clipboard", "-i", "-quiet", text.string()})
+          .WithStreams(Stream::Null(), Stream::Null(), Stream::Null())));
   EXPECT_TRUE(changed.wait(kXServerWaitMs));
   EXPECT_FALSE(QApplication::clipboard()->ownsClipboard());
   EXPECT_FALSE(ClipboardKeeper::Instance().HoldsProcess());
-  other.kill();
-  other.waitForFinished(kXServerWaitMs);
+  other.Terminate();
 }
 
 // A clipboard manager of our own, which confirms hand-overs or never answers them.
 class FakeClipboardManager {
  public:
   explicit FakeClipboardManager(const char* mode) {
-    process_.start(TARVIX_FAKE_CLIPBOARD_MANAGER, {mode});
-    EXPECT_TRUE(process_.waitForReadyRead(kXServerWaitMs));
-    EXPECT_EQ(process_.readLine().trimmed(), "ready");
-  }
-  ~FakeClipboardManager() {
-    process_.kill();
-    process_.waitForFinished(kXServerWaitMs);
+    EXPECT_TRUE(
+        process_.Start(ProcessRequest({TARVIX_FAKE_CLIPBOARD_MANAGER, mode})
+                           .WithStreams(Stream::Null(), Stream::Pipe(), Stream::Inherit())));
+    EXPECT_EQ(process_.ReadLine(kXServerWaitMs).value_or(std::string()), "ready");
   }
 
-  /// Waits for the manager to be asked to take a clipboard over.
+  /// Waits for the manager to be asked to take a clipboard over, serving this process's
+  /// clipboard meanwhile, which the manager asks for the texts.
   bool Asked() {
-    return QTest::qWaitFor(
-        [this] {
-          while (process_.canReadLine()) {
-            if (process_.readLine().trimmed() == "asked") {
-              return true;
-            }
-          }
-          process_.waitForReadyRead(10);
-          return false;
-        },
-        kXServerWaitMs);
+    return QTest::qWaitFor([this] { return process_.ReadLine(10) == "asked"; }, kXServerWaitMs);
   }
 
  private:
-  QProcess process_;
+  ChildProcess process_;
 };
 
 void TakeClipboardElsewhere() {
   QSignalSpy changed(QApplication::clipboard(), &QClipboard::changed);
-  QProcess other;
-  other.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-i"});
-  other.write("other");
-  other.closeWriteChannel();
+  PutOnClipboard("other");
   EXPECT_TRUE(changed.wait(kXServerWaitMs));
-  other.waitForFinished(kXServerWaitMs);
 }
 
 TEST(RealClipboardTest, AManagerThatNeverConfirmsTheHandOverLeavesTheTextHeld) {
@@ -317,9 +314,7 @@ TEST(WindowManagerTest, AShowRequestRestoresAndActivatesAMinimisedBuilder) {
   Forms::ShowBuilder();
   TarvixForm* form = Forms::Builder();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
-  QProcess minimiser;
-  minimiser.start("xdotool", {"windowminimize", "--sync", QString::number(form->winId())});
-  ASSERT_TRUE(minimiser.waitForFinished(kXServerWaitMs));
+  ASSERT_TRUE(Succeeds({"xdotool", "windowminimize", "--sync", IdOf(form)}));
   ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, kXServerWaitMs));
   Forms::ShowBuilder();
   EXPECT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
@@ -335,36 +330,26 @@ TEST(WindowManagerTest, AShowRequestRestoresAndActivatesAMinimisedBuilder) {
 // Drives the real executable with the X tools, as a user would with the mouse.
 class BuilderProcessTest : public testing::Test {
  protected:
-  static QString Tool(const QString& program, const QStringList& arguments,
-                      const QByteArray& input = {}) {
-    QProcess tool;
-    tool.start(program, arguments);
-    tool.write(input);
-    tool.closeWriteChannel();
-    tool.waitForFinished(kXServerWaitMs);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-  }
-
   // Starts `tarvix --builder` as a user would.
-  QProcess& StartBuilder() {
+  ChildProcess& StartBuilder() {
     // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
-    EXPECT_TRUE(suppressions_.open());
-    suppressions_.write("leak:libdbus-1.so\n");
-    suppressions_.flush();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions_.fileName());
+    const std::filesystem::path suppressions = folder_.Path() / "lsan-suppressions";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     // Every start registers the add-in in VB.INI; keep that out of the user's own.
-    environment.insert("WINDIR", windowsDirectory_.path());
-    builder_.setProcessEnvironment(environment);
-    builder_.start(TARVIX_EXECUTABLE, {"--builder"});
-    EXPECT_TRUE(builder_.waitForStarted(kXServerWaitMs));
+    const std::filesystem::path windows = folder_.Path() / "windows";
+    std::filesystem::create_directory(windows);
+    EXPECT_TRUE(builder_.Start(
+        ProcessRequest({TARVIX_EXECUTABLE, "--builder"})
+            .WithEnvironment(Environment::Current()
+                                 .Set("LSAN_OPTIONS", "suppressions=" + suppressions.string())
+                                 .Set("WINDIR", windows.string()))
+            .PassingOutputOn()));
     return builder_;
   }
 
   static void WaitForWindow(const char* title) {
-    QProcess search;
-    search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
-    EXPECT_TRUE(search.waitForFinished(kXServerWaitMs)) << title;
+    EXPECT_TRUE(Succeeds({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}))
+        << title;
   }
 
   // Clicks a control of a centred form, given both in twips as the forms define them.
@@ -378,66 +363,60 @@ class BuilderProcessTest : public testing::Test {
         TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
     const QPoint target =
         QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
-    Tool("xdotool",
-         {"mousemove", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+    Tool({"xdotool", "mousemove", std::to_string(target.x()), std::to_string(target.y()), "click",
+          "1"});
   }
 
-  void TearDown() override {
-    if (builder_.state() != QProcess::NotRunning) {
-      builder_.kill();
-      builder_.waitForFinished(kXServerWaitMs);
-    }
-  }
+  void TearDown() override { builder_.Terminate(kXServerWaitMs); }
 
  private:
-  QTemporaryFile suppressions_;
-  QTemporaryDir windowsDirectory_;
-  QProcess builder_;
+  TemporaryFolder folder_;
+  ChildProcess builder_;
 };
 
 TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
-  QProcess& builder = StartBuilder();
+  ChildProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
   Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
-  EXPECT_EQ(Tool("xclip", {"-selection", "clipboard", "-o"}),
+  EXPECT_EQ(Tool({"xclip", "-selection", "clipboard", "-o"}),
             R"(MsgBox "Your Dialog Message here." , vbCritical , "Dialog")");
   Click({2565, 1410}, {840, 900, 975, 435});     // the confirmation's OK
   Click({6765, 4290}, {2820, 3780, 1035, 375});  // CloseButton
   EXPECT_TRUE(QTest::qWaitFor(
       [] {
-        return Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty();
+        return Tool({"xdotool", "search", "--onlyvisible", "--name", "."}).isEmpty();
       },
       kXServerWaitMs));
   // Ending here would lose the statement: nothing else holds it.
-  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
-  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
-  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
-  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(builder.exitCode(), 0);
+  EXPECT_FALSE(builder.WaitForExit(kQuietPeriodMs));
+  PutOnClipboard("other");
+  EXPECT_TRUE(builder.WaitForExit(kXServerWaitMs));
+  EXPECT_TRUE(builder.ExitedNormally());
+  EXPECT_EQ(builder.ExitCode(), 0);
 }
 
 TEST_F(BuilderProcessTest, ABuilderWindowDestroyedByAnotherProgramEndsTheProcessAsItsCloseBoxDoes) {
-  QProcess& builder = StartBuilder();
+  ChildProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
-  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
-  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
-  EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(builder.exitCode(), 0);
+  Tool({"xdotool", "search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_TRUE(builder.WaitForExit(kXServerWaitMs));
+  EXPECT_TRUE(builder.ExitedNormally());
+  EXPECT_EQ(builder.ExitCode(), 0);
 }
 
 TEST_F(BuilderProcessTest, ADestroyedBuilderWindowLeavesTheCopiedStatementHeld) {
-  QProcess& builder = StartBuilder();
+  ChildProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
   Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
   Click({2565, 1410}, {840, 900, 975, 435});  // the confirmation's OK
-  Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
-  EXPECT_FALSE(builder.waitForFinished(kQuietPeriodMs));
-  EXPECT_TRUE(Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).isEmpty());
-  Tool("xclip", {"-selection", "clipboard", "-i"}, "other");
-  EXPECT_TRUE(builder.waitForFinished(kXServerWaitMs));
-  EXPECT_EQ(builder.exitCode(), 0);
+  Tool({"xdotool", "search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
+  EXPECT_FALSE(builder.WaitForExit(kQuietPeriodMs));
+  EXPECT_TRUE(Tool({"xdotool", "search", "--onlyvisible", "--name", "."}).isEmpty());
+  PutOnClipboard("other");
+  EXPECT_TRUE(builder.WaitForExit(kXServerWaitMs));
+  EXPECT_EQ(builder.ExitCode(), 0);
 }
 #endif
 

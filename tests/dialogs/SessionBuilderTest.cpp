@@ -1,74 +1,80 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <QDir>
 #include <QTest>
 
-#include "XvfbDisplay.h"
+#include "ChildProcess.h"
+#include "SessionBus.h"
+#include "TemporaryFolder.h"
+#include "XvfbServer.h"
 
 namespace tarvix {
 namespace {
 
-// Before main, so every program here connects to it; openbox, because minimising needs a
-// window manager.
-const XvfbDisplay display(true);
-
 constexpr int kWaitMs = 5000;
 constexpr char kName[] = "io.github.ombrel.tarvix";
 
-QString Tool(const QString& program, const QStringList& arguments) {
-  QProcess tool;
-  tool.start(program, arguments);
-  tool.waitForFinished(kWaitMs);
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+QString Tool(const std::vector<std::string>& command) {
+  return QString::fromStdString(ChildProcess::Run(ProcessRequest(command), kWaitMs).out).trimmed();
 }
 
 QStringList VisibleBuilders() {
-  return Tool("xdotool", {"search", "--onlyvisible", "--name", "^Tarvix$"})
+  return Tool({"xdotool", "search", "--onlyvisible", "--name", "^Tarvix$"})
       .split('\n', Qt::SkipEmptyParts);
 }
 
-// A private session bus and the `tarvix` processes started on it, as a desktop session has.
+// A private display under openbox, because minimising needs a window manager, and a private
+// session bus, with the `tarvix` processes started on them, as a desktop session has. This
+// process only watches: its own application stays off the display.
 class SessionBuilderTest : public testing::Test {
  protected:
   void SetUp() override {
-    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(bus_.waitForReadyRead(kWaitMs));
-    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-    ASSERT_TRUE(suppressions_.open());
+    display_ = std::make_unique<XvfbServer>(XvfbServer::Options{.windowManager = true});
+    ASSERT_TRUE(display_->IsUp()) << "Xvfb or openbox did not start";
+    // For the X tools and the programs the test starts.
+    display_->UseInThisProcess();
+    bus_ = std::make_unique<SessionBus>(Environment::Current());
+    ASSERT_TRUE(bus_->IsUp()) << "dbus-daemon did not start";
+    address_ = QString::fromStdString(bus_->Address());
     // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
-    suppressions_.write("leak:libdbus-1.so\n");
-    suppressions_.flush();
+    suppressions_ = folder_.Path() / "lsan-suppressions";
+    std::ofstream(suppressions_) << "leak:libdbus-1.so\n";
+    windows_ = folder_.Path() / "windows";
+    std::filesystem::create_directory(windows_);
   }
 
   void TearDown() override {
-    for (auto& process : processes_) {
-      process->kill();
-      process->waitForFinished(kWaitMs);
-    }
+    processes_.clear();
     QDBusConnection::disconnectFromBus("test");
-    bus_.kill();
-    bus_.waitForFinished(kWaitMs);
+    bus_.reset();
+    display_.reset();
   }
 
-  QProcess& Start(const QStringList& arguments, const QString& busAddress) {
-    auto& process = processes_.emplace_back(std::make_unique<QProcess>());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
-    environment.insert("WINDIR", windowsDirectory_.path());
-    environment.insert("LSAN_OPTIONS", "suppressions=" + suppressions_.fileName());
-    process->setProcessEnvironment(environment);
-    process->start(TARVIX_EXECUTABLE, arguments);
-    EXPECT_TRUE(process->waitForStarted(kWaitMs));
+  ChildProcess& Start(const std::vector<std::string>& arguments, const QString& busAddress) {
+    auto& process = processes_.emplace_back(std::make_unique<ChildProcess>());
+    std::vector<std::string> command{TARVIX_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    EXPECT_TRUE(process->Start(
+        ProcessRequest(command)
+            .WithEnvironment(Environment::Current()
+                                 .Set("DBUS_SESSION_BUS_ADDRESS", busAddress.toStdString())
+                                 .Set("WINDIR", windows_.string())
+                                 .Set("LSAN_OPTIONS", "suppressions=" + suppressions_.string()))
+            .PassingOutputOn()));
     return *process;
   }
 
-  QProcess& StartBuilder() { return Start({"--builder"}, address_); }
+  ChildProcess& StartBuilder() { return Start({"--builder"}, address_); }
 
   static bool WaitForBuilders(qsizetype count) {
     return QTest::qWaitFor([count] { return VisibleBuilders().size() == count; }, kWaitMs);
@@ -79,27 +85,32 @@ class SessionBuilderTest : public testing::Test {
   QString address_;
 
  private:
-  QProcess bus_;
-  QTemporaryFile suppressions_;
-  QTemporaryDir windowsDirectory_;
-  std::vector<std::unique_ptr<QProcess>> processes_;
+  std::unique_ptr<XvfbServer> display_;
+  std::unique_ptr<SessionBus> bus_;
+  TemporaryFolder folder_;
+  std::filesystem::path suppressions_;
+  std::filesystem::path windows_;
+  std::vector<std::unique_ptr<ChildProcess>> processes_;
 };
 
 TEST_F(SessionBuilderTest, ASecondBuilderHandsOverToTheRunningOneWhichRestoresItself) {
-  QProcess& first = StartBuilder();
+  ChildProcess& first = StartBuilder();
   ASSERT_TRUE(WaitForBuilders(1));
   const QString window = VisibleBuilders().first();
-  Tool("xdotool", {"windowminimize", "--sync", window});
+  Tool({"xdotool", "windowminimize", "--sync", window.toStdString()});
   ASSERT_TRUE(WaitForBuilders(0));
-  QProcess& second = StartBuilder();
-  EXPECT_TRUE(second.waitForFinished(kWaitMs));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
+  ChildProcess& second = StartBuilder();
+  EXPECT_TRUE(second.WaitForExit(kWaitMs));
+  EXPECT_TRUE(second.ExitedNormally());
+  EXPECT_EQ(second.ExitCode(), 0);
   ASSERT_TRUE(WaitForBuilders(1));
   EXPECT_EQ(VisibleBuilders().first(), window);
-  EXPECT_TRUE(QTest::qWaitFor([&window] { return Tool("xdotool", {"getactivewindow"}) == window; },
-                              kWaitMs));
-  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&window] {
+        return Tool({"xdotool", "getactivewindow"}) == window;
+      },
+      kWaitMs));
+  EXPECT_TRUE(first.Running());
 }
 
 TEST_F(SessionBuilderTest, TheShowRequestTakesTheRequestersSettings) {
@@ -125,9 +136,9 @@ TEST_F(SessionBuilderTest, WithoutASessionBusEachBuilderOpensAsBefore) {
   const QString noBus = "unix:path=" + QDir::tempPath() + "/no-such-bus";
   Start({"--builder"}, noBus);
   ASSERT_TRUE(WaitForBuilders(1));
-  QProcess& second = Start({"--builder"}, noBus);
+  ChildProcess& second = Start({"--builder"}, noBus);
   EXPECT_TRUE(WaitForBuilders(2));
-  EXPECT_EQ(second.state(), QProcess::Running);
+  EXPECT_TRUE(second.Running());
 }
 
 }  // namespace

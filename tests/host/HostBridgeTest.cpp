@@ -7,34 +7,49 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <memory>
 
+#include "BusSession.h"
+#include "ChildProcess.h"
 #include "HostWindow.h"
-#include "PrivateSession.h"
 
 namespace tarvix {
 namespace {
 
 constexpr int kWaitMs = 20000;
 
+QProcessEnvironment ToQt(const Environment& environment) {
+  QProcessEnvironment variables;
+  for (const std::string& entry : environment.Entries()) {
+    const auto equals = entry.find('=');
+    variables.insert(QString::fromStdString(entry.substr(0, equals)),
+                     QString::fromStdString(entry.substr(equals + 1)));
+  }
+  return variables;
+}
+
 // `tarvix-host --bridge` on a private session whose bus starts the add-in, driven through its
 // pipe as LibreOffice drives it, with VB.INI in the session's folder for both sides.
 class HostBridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<PrivateSession>([](const QProcessEnvironment& environment) {
-      QProcess regserver;
-      regserver.setProcessEnvironment(environment);
-      regserver.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--regserver")});
-      regserver.waitForFinished(kWaitMs);
+    session_ = std::make_unique<BusSession>([](const Environment& environment) {
+      EXPECT_EQ(ChildProcess::Run(
+                    ProcessRequest({TARVIX_EXECUTABLE, "--regserver"}).WithEnvironment(environment),
+                    kWaitMs)
+                    .status,
+                0);
     });
     ASSERT_TRUE(session_->IsUp());
-    QDir().mkpath(session_->ConfigHome() + QStringLiteral("/tarvix"));
+    QDir().mkpath(ConfigHome() + QStringLiteral("/tarvix"));
     QFile ini(IniPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
     ini.close();
-    bridge_.setProcessEnvironment(session_->Environment());
+    // QProcess, not ChildProcess: the test writes to the bridge line by line and then closes
+    // its input.
+    bridge_.setProcessEnvironment(ToQt(session_->Variables()));
     bridge_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bridge_.start(
         QStringLiteral(TARVIX_HOST_EXECUTABLE),
@@ -50,7 +65,8 @@ class HostBridgeTest : public testing::Test {
     session_.reset();
   }
 
-  QString IniPath() const { return session_->ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
+  QString ConfigHome() const { return QString::fromStdString(session_->Session().ConfigHome()); }
+  QString IniPath() const { return ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
   QByteArray Ini() const {
     QFile ini(IniPath());
     ini.open(QIODevice::ReadOnly);
@@ -69,7 +85,7 @@ class HostBridgeTest : public testing::Test {
     return QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t'));
   }
 
-  std::unique_ptr<PrivateSession> session_;
+  std::unique_ptr<BusSession> session_;
   QProcess bridge_;
 };
 
@@ -88,8 +104,8 @@ TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
 
   Send("click\t/VBExt/MenuLine/1");
   EXPECT_EQ(Next(), (QStringList{QStringLiteral("answered"), QStringLiteral("/VBExt/MenuLine/1")}));
-  EXPECT_TRUE(PrivateSession::Within(
-      kWaitMs, [&] { return session_->VisibleWindows(QStringLiteral("Tarvix")).size() == 1; }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
 
   Send("list");
   EXPECT_EQ(Next(), (QStringList{QStringLiteral("addin"), QStringLiteral("TarvixTool.TVXClass"),

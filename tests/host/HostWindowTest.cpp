@@ -6,13 +6,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
+#include <QTest>
 #include <memory>
 
 #include "AddInManager.h"
+#include "BusSession.h"
+#include "ChildProcess.h"
 #include "HostWindow.h"
 #include "HostedAddIn.h"
-#include "PrivateSession.h"
 
 namespace tarvix {
 namespace {
@@ -25,16 +26,17 @@ constexpr char kProgId[] = "TarvixTool.TVXClass";
 class HostWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<PrivateSession>([](const QProcessEnvironment& environment) {
-      QProcess regserver;
-      regserver.setProcessEnvironment(environment);
-      regserver.start(QStringLiteral(TARVIX_EXECUTABLE), {QStringLiteral("--regserver")});
-      regserver.waitForFinished(kWaitMs);
+    session_ = std::make_unique<BusSession>([](const Environment& environment) {
+      EXPECT_EQ(ChildProcess::Run(
+                    ProcessRequest({TARVIX_EXECUTABLE, "--regserver"}).WithEnvironment(environment),
+                    kWaitMs)
+                    .status,
+                0);
     });
     ASSERT_TRUE(session_->IsUp());
-    qputenv("XDG_CONFIG_HOME", session_->ConfigHome().toUtf8());
+    qputenv("XDG_CONFIG_HOME", ConfigHome().toUtf8());
     qunsetenv("WINDIR");
-    QDir().mkpath(session_->ConfigHome() + QStringLiteral("/tarvix"));
+    QDir().mkpath(ConfigHome() + QStringLiteral("/tarvix"));
     QFile ini(IniPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
@@ -48,7 +50,8 @@ class HostWindowTest : public testing::Test {
     session_.reset();
   }
 
-  QString IniPath() const { return session_->ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
+  QString ConfigHome() const { return QString::fromStdString(session_->Session().ConfigHome()); }
+  QString IniPath() const { return ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
   QByteArray Ini() const {
     QFile ini(IniPath());
     ini.open(QIODevice::ReadOnly);
@@ -70,19 +73,19 @@ class HostWindowTest : public testing::Test {
     return addIn && addIn->IsConnected();
   }
 
-  std::unique_ptr<PrivateSession> session_;
+  std::unique_ptr<BusSession> session_;
   std::unique_ptr<HostWindow> window_;
 };
 
 TEST_F(HostWindowTest, ConnectsTheSavedAddInsAndTheirItemsOpenTheBuilder) {
   EXPECT_EQ(AddInsMenu()->actions().value(0)->text(), QStringLiteral("Add-In &Manager..."));
   window_->ConnectSavedAddIns();
-  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return Connected(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Connected(); }, kWaitMs));
   ASSERT_NE(Item(QStringLiteral("Tarvix")), nullptr);
 
   Item(QStringLiteral("Tarvix"))->trigger();
-  EXPECT_TRUE(PrivateSession::Within(
-      kWaitMs, [&] { return session_->VisibleWindows(QStringLiteral("Tarvix")).size() == 1; }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
 }
 
 TEST_F(HostWindowTest, TheManagerListsVbIniAndItsBoxesSwitchTheAddInAndTheValue) {
@@ -96,14 +99,13 @@ TEST_F(HostWindowTest, TheManagerListsVbIniAndItsBoxesSwitchTheAddInAndTheValue)
   EXPECT_EQ(box->checkState(), Qt::Unchecked) << "listed, not yet connected";
 
   box->setCheckState(Qt::Checked);
-  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return Item(QStringLiteral("Tarvix")); }));
-  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return box->flags() & Qt::ItemIsEnabled; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) != nullptr; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return box->flags().testFlag(Qt::ItemIsEnabled); }, kWaitMs));
   EXPECT_TRUE(Ini().contains("TarvixTool.TVXClass=1"));
 
   box->setCheckState(Qt::Unchecked);
-  ASSERT_TRUE(PrivateSession::Within(kWaitMs, [&] { return !Item(QStringLiteral("Tarvix")); }));
-  ASSERT_TRUE(
-      PrivateSession::Within(kWaitMs, [&] { return Ini().contains("TarvixTool.TVXClass=0"); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) == nullptr; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Ini().contains("TarvixTool.TVXClass=0"); }, kWaitMs));
   EXPECT_EQ(box->checkState(), Qt::Unchecked);
 }
 
