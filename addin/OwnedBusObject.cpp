@@ -6,7 +6,7 @@
 #include <QMetaClassInfo>
 #include <utility>
 
-#include "OwnerIntrospectionAdaptor.h"
+#include "OwnerInterfaceXmlAdaptor.h"
 #include "OwnerPropertiesAdaptor.h"
 #include "RemotePeer.h"
 
@@ -60,7 +60,7 @@ constexpr char kStandardInterfaces[] =
 OwnedBusObject::OwnedBusObject(std::shared_ptr<const RemotePeer> peer, QObject* parent)
     : QObject(parent), peer_(std::move(peer)) {
   new OwnerPropertiesAdaptor(this);
-  new OwnerIntrospectionAdaptor(this);
+  new OwnerInterfaceXmlAdaptor(this);
 }
 
 OwnedBusObject::~OwnedBusObject() = default;
