@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScreen>
 
+#include "CentredFormClick.h"
 #include "ChildProcess.h"
-#include "FormGeometry.h"
 #include "SessionBus.h"
 #include "TemporaryFolder.h"
 
@@ -27,22 +25,6 @@ constexpr int kWaitMs = 5000;
 
 bool Succeeds(const std::vector<std::string>& command) {
   return ChildProcess::Run(ProcessRequest(command), kWaitMs).status == 0;
-}
-
-// Clicks a control of a centred form without a window manager's frame, both in twips.
-void Click(QSize formTwips, QRect controlTwips) {
-  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  const QSize form = TwipsSize(formTwips.width(), formTwips.height());
-  const QPointF origin =
-      CentredPositionTwips(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
-                           QSizeF(PixelsToTwips(form.width()), PixelsToTwips(form.height())));
-  const QRect control =
-      TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
-  const QPoint target =
-      QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
-  ChildProcess::Run(ProcessRequest({"xdotool", "mousemove", std::to_string(target.x()),
-                                    std::to_string(target.y()), "click", "1"}),
-                    kWaitMs);
 }
 
 void WaitForWindow(const char* title) {
@@ -121,11 +103,11 @@ class AtSpiTest : public testing::TestWithParam<Expected> {
                                     .WithEnvironment(environment)
                                     .PassingOutputOn()));
     WaitForWindow("^Tarvix$");
-    Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+    ClickInCentredForm({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
     WaitForWindow("^Copy$");
-    Click({6765, 4290}, {4080, 3780, 1035, 375});  // AboutButton
+    ClickInCentredForm({6765, 4290}, {4080, 3780, 1035, 375});  // AboutButton
     WaitForWindow("^About$");
-    Click({6765, 4290}, {1560, 3780, 1035, 375});  // TestButton
+    ClickInCentredForm({6765, 4290}, {1560, 3780, 1035, 375});  // TestButton
     WaitForWindow("^Dialog$");
     // Debian's pyatspi is a module of its own Python, not of another python3 on the PATH.
     const ProcessResult reader =

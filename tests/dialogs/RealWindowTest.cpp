@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "AboutForm.h"
+#include "CentredFormClick.h"
 #include "ChildProcess.h"
 #include "ClipboardKeeper.h"
 #include "CopyForm.h"
@@ -352,21 +353,6 @@ class BuilderProcessTest : public testing::Test {
         << title;
   }
 
-  // Clicks a control of a centred form, given both in twips as the forms define them.
-  static void Click(QSize formTwips, QRect controlTwips) {
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    const QSize form = TwipsSize(formTwips.width(), formTwips.height());
-    const QPointF origin =
-        CentredPositionTwips(QSizeF(PixelsToTwips(screen.width()), PixelsToTwips(screen.height())),
-                             QSizeF(PixelsToTwips(form.width()), PixelsToTwips(form.height())));
-    const QRect control =
-        TwipsRect(controlTwips.x(), controlTwips.y(), controlTwips.width(), controlTwips.height());
-    const QPoint target =
-        QPoint(TwipsToPixels(origin.x()), TwipsToPixels(origin.y())) + control.center();
-    Tool({"xdotool", "mousemove", std::to_string(target.x()), std::to_string(target.y()), "click",
-          "1"});
-  }
-
   void TearDown() override { builder_.Terminate(kXServerWaitMs); }
 
  private:
@@ -377,12 +363,12 @@ class BuilderProcessTest : public testing::Test {
 TEST_F(BuilderProcessTest, OutlivesItsWindowsUntilAnotherProgramTakesTheCopiedStatement) {
   ChildProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
-  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  ClickInCentredForm({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
   EXPECT_EQ(Tool({"xclip", "-selection", "clipboard", "-o"}),
             R"(MsgBox "Your Dialog Message here." , vbCritical , "Dialog")");
-  Click({2565, 1410}, {840, 900, 975, 435});     // the confirmation's OK
-  Click({6765, 4290}, {2820, 3780, 1035, 375});  // CloseButton
+  ClickInCentredForm({2565, 1410}, {840, 900, 975, 435});     // the confirmation's OK
+  ClickInCentredForm({6765, 4290}, {2820, 3780, 1035, 375});  // CloseButton
   EXPECT_TRUE(QTest::qWaitFor(
       [] {
         return Tool({"xdotool", "search", "--onlyvisible", "--name", "."}).isEmpty();
@@ -408,9 +394,9 @@ TEST_F(BuilderProcessTest, ABuilderWindowDestroyedByAnotherProgramEndsTheProcess
 TEST_F(BuilderProcessTest, ADestroyedBuilderWindowLeavesTheCopiedStatementHeld) {
   ChildProcess& builder = StartBuilder();
   WaitForWindow("^Tarvix$");
-  Click({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
+  ClickInCentredForm({6765, 4290}, {300, 3780, 1035, 375});  // CopyButton
   WaitForWindow("^Copy$");
-  Click({2565, 1410}, {840, 900, 975, 435});  // the confirmation's OK
+  ClickInCentredForm({2565, 1410}, {840, 900, 975, 435});  // the confirmation's OK
   Tool({"xdotool", "search", "--onlyvisible", "--name", "^Tarvix$", "windowclose"});
   EXPECT_FALSE(builder.WaitForExit(kQuietPeriodMs));
   EXPECT_TRUE(Tool({"xdotool", "search", "--onlyvisible", "--name", "."}).isEmpty());
