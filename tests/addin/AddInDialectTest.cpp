@@ -161,11 +161,7 @@ TEST_F(AddInDialectTest, AsksAfterTheFourStepsAndBeforeItAnswers) {
 class AddInDialectProcessTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<BusSession>([](const Environment& environment) {
-      const ProcessResult regserver = ChildProcess::Run(
-          ProcessRequest({TARVIX_EXECUTABLE, "--regserver"}).WithEnvironment(environment), kWaitMs);
-      ASSERT_EQ(regserver.status, 0) << regserver.err;
-    });
+    session_ = BusSession::StartingTheAddIn(TARVIX_EXECUTABLE);
     ASSERT_TRUE(session_->IsUp());
   }
   void TearDown() override {

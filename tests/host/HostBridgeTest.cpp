@@ -34,13 +34,7 @@ QProcessEnvironment ToQt(const Environment& environment) {
 class HostBridgeTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<BusSession>([](const Environment& environment) {
-      EXPECT_EQ(ChildProcess::Run(
-                    ProcessRequest({TARVIX_EXECUTABLE, "--regserver"}).WithEnvironment(environment),
-                    kWaitMs)
-                    .status,
-                0);
-    });
+    session_ = BusSession::StartingTheAddIn(TARVIX_EXECUTABLE);
     ASSERT_TRUE(session_->IsUp());
     QDir().mkpath(ConfigHome() + QStringLiteral("/tarvix"));
     QFile ini(IniPath());

@@ -26,13 +26,7 @@ constexpr char kProgId[] = "TarvixTool.TVXClass";
 class HostWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    session_ = std::make_unique<BusSession>([](const Environment& environment) {
-      EXPECT_EQ(ChildProcess::Run(
-                    ProcessRequest({TARVIX_EXECUTABLE, "--regserver"}).WithEnvironment(environment),
-                    kWaitMs)
-                    .status,
-                0);
-    });
+    session_ = BusSession::StartingTheAddIn(TARVIX_EXECUTABLE);
     ASSERT_TRUE(session_->IsUp());
     qputenv("XDG_CONFIG_HOME", ConfigHome().toUtf8());
     qunsetenv("WINDIR");

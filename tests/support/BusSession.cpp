@@ -1,11 +1,23 @@
 #include "BusSession.h"
 
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+
 namespace tarvix {
 
 BusSession::~BusSession() {
   for (const QString& name : connections_) {
     QDBusConnection::disconnectFromBus(name);
   }
+}
+
+std::unique_ptr<BusSession> BusSession::StartingTheAddIn(const std::string& executable) {
+  return std::make_unique<BusSession>([&executable](const Environment& environment) {
+    const ProcessResult regserver = ChildProcess::Run(
+        ProcessRequest({executable, "--regserver"}).WithEnvironment(environment), 20000);
+    EXPECT_EQ(regserver.status, 0) << regserver.err;
+  });
 }
 
 QDBusConnection BusSession::Connect(const QString& name) {

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "TestSession.h"
 
@@ -16,6 +18,9 @@ class BusSession {
   explicit BusSession(const std::function<void(const Environment&)>& beforeBus = {})
       : session_(beforeBus) {}
   ~BusSession();
+  /// A session whose bus starts the add-in `tarvix` (the program at `executable`) when a client
+  /// asks for it, from the service file that its `--regserver` writes into the session's folder.
+  static std::unique_ptr<BusSession> StartingTheAddIn(const std::string& executable);
   BusSession(const BusSession&) = delete;
   BusSession& operator=(const BusSession&) = delete;
 
