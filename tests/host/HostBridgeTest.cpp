@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "BusSession.h"
-#include "ChildProcess.h"
 #include "HostWindow.h"
 
 namespace tarvix {

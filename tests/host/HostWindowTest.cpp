@@ -11,7 +11,6 @@
 
 #include "AddInManager.h"
 #include "BusSession.h"
-#include "ChildProcess.h"
 #include "HostWindow.h"
 #include "HostedAddIn.h"
 
