@@ -4,9 +4,13 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace tarvix {
+
+template <class T = void>
+class Async;
 
 namespace detail {
 
@@ -41,24 +45,32 @@ struct AsyncPromiseBase {
   void unhandled_exception() noexcept { failure = std::current_exception(); }
 };
 
+/// The promise of an Async coroutine that gives a `T`.
+template <class T>
+struct AsyncPromise : AsyncPromiseBase {
+  std::optional<T> value;
+  Async<T> get_return_object();
+  template <class U>
+  void return_value(U&& result) {
+    value.emplace(std::forward<U>(result));
+  }
+};
+
+template <>
+struct AsyncPromise<void> : AsyncPromiseBase {
+  Async<void> get_return_object();
+  void return_void() {}
+};
+
 }  // namespace detail
 
 /// The result of a method whose steps may wait for another process without blocking the thread:
 /// a coroutine that starts when it is awaited or started, and whose failure is rethrown where it
 /// is awaited. Destroying it while it waits abandons the rest of its steps.
-template <class T = void>
+template <class T>
 class [[nodiscard]] Async {
  public:
-  struct promise_type : detail::AsyncPromiseBase {
-    std::optional<T> value;
-    Async get_return_object() {
-      return Async(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
-    template <class U>
-    void return_value(U&& result) {
-      value.emplace(std::forward<U>(result));
-    }
-  };
+  using promise_type = detail::AsyncPromise<T>;
 
   Async(Async&& other) noexcept : coroutine_(std::exchange(other.coroutine_, {})) {}
   Async& operator=(Async&& other) noexcept {
@@ -76,58 +88,12 @@ class [[nodiscard]] Async {
     return coroutine_;
   }
   T await_resume() {
-    auto& promise = coroutine_.promise();
+    promise_type& promise = coroutine_.promise();
     if (promise.failure) {
       std::rethrow_exception(promise.failure);
     }
-    return std::move(*promise.value);
-  }
-
-  /// Runs the steps up to their first wait; `whenDone` gets the failure, or null, at the end.
-  void Start(std::function<void(std::exception_ptr)> whenDone) {
-    coroutine_.promise().whenDone = std::move(whenDone);
-    coroutine_.resume();
-  }
-
- private:
-  explicit Async(std::coroutine_handle<promise_type> coroutine) : coroutine_(coroutine) {}
-  void Destroy() {
-    if (coroutine_) {
-      coroutine_.destroy();
-    }
-  }
-
-  std::coroutine_handle<promise_type> coroutine_;
-};
-
-template <>
-class [[nodiscard]] Async<void> {
- public:
-  struct promise_type : detail::AsyncPromiseBase {
-    Async get_return_object() {
-      return Async(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
-    void return_void() {}
-  };
-
-  Async(Async&& other) noexcept : coroutine_(std::exchange(other.coroutine_, {})) {}
-  Async& operator=(Async&& other) noexcept {
-    if (this != &other) {
-      Destroy();
-      coroutine_ = std::exchange(other.coroutine_, {});
-    }
-    return *this;
-  }
-  ~Async() { Destroy(); }
-
-  bool await_ready() const noexcept { return false; }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-    coroutine_.promise().awaiting = awaiting;
-    return coroutine_;
-  }
-  void await_resume() {
-    if (coroutine_.promise().failure) {
-      std::rethrow_exception(coroutine_.promise().failure);
+    if constexpr (!std::is_void_v<T>) {
+      return std::move(*promise.value);
     }
   }
 
@@ -138,6 +104,7 @@ class [[nodiscard]] Async<void> {
   }
 
  private:
+  friend promise_type;
   explicit Async(std::coroutine_handle<promise_type> coroutine) : coroutine_(coroutine) {}
   void Destroy() {
     if (coroutine_) {
@@ -147,5 +114,18 @@ class [[nodiscard]] Async<void> {
 
   std::coroutine_handle<promise_type> coroutine_;
 };
+
+namespace detail {
+
+template <class T>
+Async<T> AsyncPromise<T>::get_return_object() {
+  return Async<T>(std::coroutine_handle<AsyncPromise<T>>::from_promise(*this));
+}
+
+inline Async<void> AsyncPromise<void>::get_return_object() {
+  return Async<void>(std::coroutine_handle<AsyncPromise<void>>::from_promise(*this));
+}
+
+}  // namespace detail
 
 }  // namespace tarvix
