@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BusSession.h"
+#include "HostSessionTest.h"
 #include "HostWindow.h"
 
 namespace tarvix {
@@ -30,16 +31,13 @@ QProcessEnvironment ToQt(const Environment& environment) {
 
 // `tarvix-host --bridge` on a private session whose bus starts the add-in, driven through its
 // pipe as LibreOffice drives it, with VB.INI in the session's folder for both sides.
-class HostBridgeTest : public testing::Test {
+class HostBridgeTest : public HostSessionTest {
  protected:
   void SetUp() override {
-    session_ = BusSession::StartingTheAddIn(TARVIX_EXECUTABLE);
-    ASSERT_TRUE(session_->IsUp());
-    QDir().mkpath(ConfigHome() + QStringLiteral("/tarvix"));
-    QFile ini(IniPath());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
-    ini.close();
+    HostSessionTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
     // QProcess, not ChildProcess: the test writes to the bridge line by line and then closes
     // its input.
     bridge_.setProcessEnvironment(ToQt(session_->Variables()));
@@ -55,15 +53,7 @@ class HostBridgeTest : public testing::Test {
       bridge_.kill();
       bridge_.waitForFinished(kWaitMs);
     }
-    session_.reset();
-  }
-
-  QString ConfigHome() const { return QString::fromStdString(session_->Session().ConfigHome()); }
-  QString IniPath() const { return ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
-  QByteArray Ini() const {
-    QFile ini(IniPath());
-    ini.open(QIODevice::ReadOnly);
-    return ini.readAll();
+    HostSessionTest::TearDown();
   }
 
   void Send(const QByteArray& line) { bridge_.write(line + '\n'); }
@@ -78,7 +68,6 @@ class HostBridgeTest : public testing::Test {
     return QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t'));
   }
 
-  std::unique_ptr<BusSession> session_;
   QProcess bridge_;
 };
 

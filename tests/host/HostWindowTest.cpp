@@ -11,6 +11,7 @@
 
 #include "AddInManager.h"
 #include "BusSession.h"
+#include "HostSessionTest.h"
 #include "HostWindow.h"
 #include "HostedAddIn.h"
 
@@ -22,33 +23,22 @@ constexpr char kProgId[] = "TarvixTool.TVXClass";
 
 // The reference host in this process, on a private session whose bus starts the add-in from the
 // service file, with VB.INI in the session's folder for both sides.
-class HostWindowTest : public testing::Test {
+class HostWindowTest : public HostSessionTest {
  protected:
   void SetUp() override {
-    session_ = BusSession::StartingTheAddIn(TARVIX_EXECUTABLE);
-    ASSERT_TRUE(session_->IsUp());
+    HostSessionTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
     qputenv("XDG_CONFIG_HOME", ConfigHome().toUtf8());
     qunsetenv("WINDIR");
-    QDir().mkpath(ConfigHome() + QStringLiteral("/tarvix"));
-    QFile ini(IniPath());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
-    ini.close();
     window_ = std::make_unique<HostWindow>(session_->Connect(QStringLiteral("hostwindow")));
     ASSERT_TRUE(window_->IsServing());
   }
 
   void TearDown() override {
     window_.reset();
-    session_.reset();
-  }
-
-  QString ConfigHome() const { return QString::fromStdString(session_->Session().ConfigHome()); }
-  QString IniPath() const { return ConfigHome() + QStringLiteral("/tarvix/VB.INI"); }
-  QByteArray Ini() const {
-    QFile ini(IniPath());
-    ini.open(QIODevice::ReadOnly);
-    return ini.readAll();
+    HostSessionTest::TearDown();
   }
 
   QMenu* AddInsMenu() const { return window_->menuBar()->actions().value(0)->menu(); }
@@ -66,7 +56,6 @@ class HostWindowTest : public testing::Test {
     return addIn && addIn->IsConnected();
   }
 
-  std::unique_ptr<BusSession> session_;
   std::unique_ptr<HostWindow> window_;
 };
 
