@@ -16,6 +16,7 @@ namespace detail {
 
 /// What every Async coroutine keeps: who waits for it and how it ended.
 struct AsyncPromiseBase {
+  bool started = false;
   std::coroutine_handle<> awaiting;
   std::exception_ptr failure;
   std::function<void(std::exception_ptr)> whenDone;
@@ -82,9 +83,14 @@ class [[nodiscard]] Async {
   }
   ~Async() { Destroy(); }
 
-  bool await_ready() const noexcept { return false; }
+  /// Only a coroutine begun early can have ended before it is awaited.
+  bool await_ready() const noexcept { return coroutine_.done(); }
   std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-    coroutine_.promise().awaiting = awaiting;
+    promise_type& promise = coroutine_.promise();
+    promise.awaiting = awaiting;
+    if (std::exchange(promise.started, true)) {
+      return std::noop_coroutine();
+    }
     return coroutine_;
   }
   T await_resume() {
@@ -100,6 +106,13 @@ class [[nodiscard]] Async {
   /// Runs the steps up to their first wait; `whenDone` gets the failure, or null, at the end.
   void Start(std::function<void(std::exception_ptr)> whenDone) {
     coroutine_.promise().whenDone = std::move(whenDone);
+    Begin();
+  }
+
+  /// Runs the steps up to their first wait now, so that what they wait for is under way while the
+  /// caller goes on; awaiting it later gives the result, at once if it has ended meanwhile.
+  void Begin() {
+    coroutine_.promise().started = true;
     coroutine_.resume();
   }
 

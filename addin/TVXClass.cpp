@@ -35,13 +35,20 @@ Async<> TVXClass::ConnectAddIn(std::shared_ptr<VBApplication> VBInstance) {
   }
   ClickHandler->SetTVXMenuLine(AddInMenuItem);
 
-  ConnectionId = co_await Use(AddInMenuItem).ConnectEvents(ClickHandler);
+  // The host's Basic is asked for right behind ConnectEvents, before that answer is in. A host
+  // handles one connection's calls in order, so it still reads the question after the four steps,
+  // and every connection is spared one round trip to the host.
+  auto connecting = Use(AddInMenuItem).ConnectEvents(ClickHandler);
+  connecting.Begin();
+  auto asking = Use(HostApplication).Dialect();
+  asking.Begin();
+  ConnectionId = co_await connecting;
 
   // Hosts older than the property, and any that cannot say, have code windows of VB4's Basic;
   // the add-in works for them all the same.
   std::optional<Dialect> hostDialect;
   try {
-    hostDialect = DialectNamed(co_await Use(HostApplication).Dialect());
+    hostDialect = DialectNamed(co_await asking);
   } catch (const AutomationError&) {
   }
   ClickHandler->SetHostDialect(hostDialect.value_or(Dialect::Vb4));

@@ -356,10 +356,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"AddInMenu", 0, false, {"AddInMenu"}},
         FailureCase{"MenuItems", 0, false, {"AddInMenu", "MenuItems"}},
         FailureCase{"Add", 0, false, {"AddInMenu", "MenuItems", "Add Tarvix"}},
+        // The host's Basic is asked for before ConnectEvents has answered.
         FailureCase{"ConnectEvents",
                     0,
                     false,
-                    {"AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1"}},
+                    {"AddInMenu", "MenuItems", "Add Tarvix", "ConnectEvents item1", "Dialect"}},
         FailureCase{"DisconnectEvents", 0, true, {"DisconnectEvents 101"}},
         FailureCase{"AddInMenu", 0, true, {"DisconnectEvents 101", "AddInMenu"}},
         FailureCase{"MenuItems", 0, true, {"DisconnectEvents 101", "AddInMenu", "MenuItems"}},
