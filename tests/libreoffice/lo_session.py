@@ -16,6 +16,7 @@ from com.sun.star.connection import NoConnectException
 SOFFICE = "/usr/lib/libreoffice/program/soffice"
 UNOPKG = "/usr/lib/libreoffice/program/unopkg"
 START_WAIT_S = 60
+UNOPKG_TRIES = 3
 
 
 def wait_for(condition, timeout, step=0.05):
@@ -55,6 +56,17 @@ class LibreOfficeSession:
                    TARVIX_HOST=os.path.join(self.programs, "tarvix-host"),
                    QT_QPA_PLATFORM="xcb", SAL_USE_VCLPLUGIN="gen")
         self.env = env
+        self.office = None
+        try:
+            self._bring_up(vb_ini, before_office, add_in)
+        except BaseException:
+            # What was started would otherwise outlive the test, and keep the output that the
+            # test runner waits on open.
+            self.close()
+            raise
+
+    def _bring_up(self, vb_ini, before_office, add_in):
+        env = self.env
         os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "tarvix"))
         self.ini_path = os.path.join(env["XDG_CONFIG_HOME"], "tarvix", "VB.INI")
         with open(self.ini_path, "wb") as ini:
@@ -79,9 +91,7 @@ class LibreOfficeSession:
             before_office(self)
 
         profile = "file://" + os.path.join(self.folder, "profile")
-        subprocess.run([UNOPKG, "add", "--suppress-license", "-env:UserInstallation=" + profile,
-                        os.environ["TARVIX_TEST_OXT"]], env=env, check=True, timeout=120,
-                       stdout=subprocess.DEVNULL)
+        self._add_extension(profile)
         listed = subprocess.run([UNOPKG, "list", "-env:UserInstallation=" + profile,
                                  "org.ombrel.tarvix"], env=env, capture_output=True, text=True,
                                 timeout=120)
@@ -96,6 +106,19 @@ class LibreOfficeSession:
             raise RuntimeError("LibreOffice did not accept the UNO connection")
         self.smgr = self.ctx.ServiceManager
         self.desktop = self.create("com.sun.star.frame.Desktop")
+
+    def _add_extension(self, profile):
+        # unopkg now and then dies of a signal, most often with several offices starting at once;
+        # what it leaves is tried again, and any other failure is the test's.
+        command = [UNOPKG, "add", "--suppress-license", "-env:UserInstallation=" + profile,
+                   os.environ["TARVIX_TEST_OXT"]]
+        for _ in range(UNOPKG_TRIES - 1):
+            if subprocess.run(command, env=self.env, timeout=120,
+                              stdout=subprocess.DEVNULL).returncode >= 0:
+                break
+        else:
+            subprocess.run(command, env=self.env, check=True, timeout=120,
+                           stdout=subprocess.DEVNULL)
 
     def _start(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.env, **kwargs)
@@ -161,12 +184,13 @@ class LibreOfficeSession:
     def close(self):
         try:
             self.desktop.terminate()
-        except Exception:
+        except Exception:  # no office, or one that went already
             pass
-        try:
-            self.office.wait(30)
-        except subprocess.TimeoutExpired:
-            pass
+        if self.office:
+            try:
+                self.office.wait(30)
+            except subprocess.TimeoutExpired:
+                pass
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()
