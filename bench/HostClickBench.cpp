@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,13 +21,16 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
+// Waits as a host's menu does between clicks: asleep in the event loop, woken by what comes, and
+// not spinning, which would spare the host the wake-up that every real answer costs it. Needs
+// something to wake it now and then (the ticker in main), so that the deadline is still seen.
 bool Within(int ms, const std::function<bool()>& done) {
   QDeadlineTimer deadline(ms);
   while (!done()) {
     if (deadline.hasExpired()) {
       return false;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -37,6 +40,8 @@ bool Within(int ms, const std::function<bool()>& done) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 200;
   QApplication app(argc, argv);
+  QTimer ticker;
+  ticker.start(100);
   tarvix::HostWindow window(QDBusConnection::sessionBus());
   if (!window.IsServing()) {
     std::fputs("host_click_bench: no session bus\n", stderr);

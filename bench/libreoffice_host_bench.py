@@ -5,6 +5,9 @@
    shown, against `tarvix --builder`'s own start to first paint (target: at most 1 time);
 3. the menu entry's round trip with the builder open, from the dispatch in LibreOffice to the
    add-in's answer, against the same round trip from tarvix-host's menu (target: 1.5 times).
+   The answer comes to the host's D-Bus side, the bridge, which stamps it on the machine's
+   monotonic clock: that is where tarvix-host's round trip ends too. The time until the extension
+   has heard of it, a pipe and a thread later, is printed beside it.
 Run by bench/libreoffice-host.sh as an ordinary user, like the tests."""
 
 import os
@@ -47,12 +50,14 @@ def round_trips(count):
     times = []
     for _ in range(int(count)):
         before = the_host.answered
-        started = time.perf_counter_ns()
+        started = time.monotonic_ns()
         dispatch.dispatch(url, ())
         if not the_host.wait_answered(before + 1, 5):
             return "no answer"
-        times.append((time.perf_counter_ns() - started) / 1e3)
-    return " ".join("%.1f" % t for t in times)
+        heard = time.monotonic_ns()
+        times.append("%.1f,%.1f" % ((the_host.last_answer_ns - started) / 1e3,
+                                    (heard - started) / 1e3))
+    return " ".join(times)
 '''
 
 
@@ -180,18 +185,26 @@ class Bench:
             "com.sun.star.script.provider.MasterScriptProviderFactory")
         script = factory.createScriptProvider("").getScript(
             "vnd.sun.star.script:tarvix_bench.py$round_trips?language=Python&location=user")
-        office, host = [], []
+        office, heard, host = [], [], []
         for _ in range(ROUNDS):
             result = script.invoke((str(CLICKS),), (), ())[0]
-            office += [float(t) for t in result.split()]
+            if result == "no answer":
+                raise RuntimeError("the add-in did not answer a click")
+            for pair in result.split():
+                answer, told = pair.split(",")
+                office.append(float(answer))
+                heard.append(float(told))
             out = subprocess.run([os.path.join(self.programs, "host_click_bench"), str(CLICKS)],
                                  env=dict(self.session.env, QT_QPA_PLATFORM="offscreen"),
                                  capture_output=True, text=True, timeout=WAIT_S * 4)
             if out.returncode != 0:
                 raise RuntimeError("host_click_bench failed: " + out.stderr)
             host += [float(t) for t in out.stdout.split()]
-        return report("menu round trip, builder open", statistics.median(office),
-                      statistics.median(host), "us", 1.5)
+        met = report("menu round trip, builder open", statistics.median(office),
+                     statistics.median(host), "us", 1.5)
+        print("%-44s %9.1f us" % ("  the same until the extension has heard of it",
+                                  statistics.median(heard)), flush=True)
+        return met
 
 
 def main():

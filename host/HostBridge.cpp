@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "HostApplication.h"
@@ -127,7 +128,11 @@ void HostBridge::Handle(const QStringList& fields) {
 void HostBridge::Show(HostMenuLine* line) {
   const QString path = line->Path();
   connect(line, &HostMenuLine::ClickAnswered, this, [this, path] {
-    Send({QStringLiteral("answered"), path});
+    // The moment the answer came, on the clock that every process of the machine shares, since the
+    // environment hears of it only a pipe later.
+    const auto came = std::chrono::steady_clock::now().time_since_epoch();
+    Send({QStringLiteral("answered"), path,
+          QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(came).count())});
   });
   Send({QStringLiteral("item-added"), path, line->Caption()});
 }

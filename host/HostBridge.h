@@ -21,7 +21,9 @@ class HostMenuLine;
 /// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item>
 /// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
 ///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> |
-///   answered <item> | bye
+///   answered <item> <when> | bye
+/// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
+/// machine's monotonic clock (CLOCK_MONOTONIC).
 /// The end of the input is the end of the environment: every add-in is disconnected and released,
 /// "bye" is written and the process ends.
 class HostBridge : public QObject {

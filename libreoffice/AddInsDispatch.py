@@ -1,11 +1,13 @@
-"""The one dispatch handler of the vnd.tarvix: commands: the Add-In Manager and the items that
-connected add-ins put into the Basic IDE's Add-Ins menu."""
+"""The dispatch handler of the vnd.tarvix: commands: the Add-In Manager, and the items that
+connected add-ins put into the Basic IDE's Add-Ins menu, each of which gets a dispatch of its
+own."""
 
 import unohelper
-from com.sun.star.frame import FeatureStateEvent, XDispatch, XDispatchProvider
+from com.sun.star.frame import XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization
 
-from tarvixlo import component, commands, host
+from tarvixlo import component, commands
+from tarvixlo.itemdispatch import ItemDispatch, tell_enabled
 from tarvixlo.manager import Manager
 
 
@@ -26,7 +28,13 @@ class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitializati
 
     # XDispatchProvider
     def queryDispatch(self, url, _target, _flags):
-        return self if url.Complete.startswith(commands.PROTOCOL) else None
+        command = url.Complete
+        item = commands.item_of(command)
+        if item is not None:
+            return ItemDispatch(item)
+        # Any other command of ours, the menu's own among them, keeps a dispatch: LibreOffice
+        # shows a command without one disabled.
+        return self if command.startswith(commands.PROTOCOL) else None
 
     def queryDispatches(self, requests):
         return tuple(self.queryDispatch(r.FeatureURL, r.FrameName, r.SearchFlags)
@@ -34,18 +42,11 @@ class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitializati
 
     # XDispatch
     def dispatch(self, url, _args):
-        command = url.Complete
-        if command == commands.MANAGER:
+        if url.Complete == commands.MANAGER:
             Manager.open(self._ctx, self._frame)
-        elif commands.item_of(command) is not None:
-            host.instance().click(commands.item_of(command))
 
     def addStatusListener(self, listener, url):
-        state = FeatureStateEvent()
-        state.FeatureURL = url
-        state.IsEnabled = True
-        state.Source = self
-        listener.statusChanged(state)
+        tell_enabled(listener, url, self)
 
     def removeStatusListener(self, _listener, _url):
         pass

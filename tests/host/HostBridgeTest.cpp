@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <chrono>
 #include <memory>
 
 #include "BusSession.h"
@@ -18,6 +19,12 @@ namespace tarvix {
 namespace {
 
 constexpr int kWaitMs = 20000;
+
+qint64 MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 QProcessEnvironment ToQt(const Environment& environment) {
   QProcessEnvironment variables;
@@ -84,8 +91,16 @@ TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
   EXPECT_EQ(Next(), kAdded);
   EXPECT_EQ(Next(), kOn);
 
+  const qint64 clicked = MonotonicNs();
   Send("click\t/VBExt/MenuLine/1");
-  EXPECT_EQ(Next(), (QStringList{QStringLiteral("answered"), QStringLiteral("/VBExt/MenuLine/1")}));
+  const QStringList answered = Next();
+  const qint64 heard = MonotonicNs();
+  ASSERT_EQ(answered.size(), 3);
+  EXPECT_EQ(answered.mid(0, 2),
+            (QStringList{QStringLiteral("answered"), QStringLiteral("/VBExt/MenuLine/1")}));
+  const qint64 came = answered[2].toLongLong();
+  EXPECT_LT(clicked, came) << "the answer is stamped on the clock that this process reads too";
+  EXPECT_LT(came, heard);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
 

@@ -1,4 +1,4 @@
-"""The command URLs of the Add-Ins menu, all answered by AddInsDispatch."""
+"""The command URLs of the Add-Ins menu, all answered through AddInsDispatch."""
 
 PROTOCOL = "vnd.tarvix:"
 MENU = PROTOCOL + "AddInsMenu"

@@ -23,6 +23,8 @@ def _escaped(field):
 
 
 def _unescaped(field):
+    if "\\" not in field:
+        return field
     plain, i = [], 0
     while i < len(field):
         if field[i] == "\\" and i + 1 < len(field):
@@ -58,6 +60,7 @@ class Host:
 
     def __init__(self):
         self._lock = threading.Lock()
+        self._write_lock = threading.Lock()
         self._ctx = None
         self._process = None
         self._stopping = False
@@ -66,6 +69,8 @@ class Host:
         self._list_waiters = []   # what to call with the listing
         self.state_listeners = []  # called on the main thread with (progId, connected)
         self.answered = 0         # AfterClick answers so far
+        self.last_answer_ns = 0   # when the last came to the bridge, on time.monotonic_ns()
+        self._click_lines = {}    # item path: its "click" line, made once, for the quickest click
         self._answered = threading.Condition(self._lock)
 
     # --- started by the Basic IDE's first view
@@ -103,7 +108,8 @@ class Host:
         if not process:
             return
         try:
-            process.stdin.close()
+            with self._write_lock:
+                process.stdin.close()
             process.wait(END_WAIT_S)
         except (OSError, subprocess.TimeoutExpired):
             pass
@@ -116,7 +122,9 @@ class Host:
             return list(self._items)
 
     def click(self, path):
-        self._send("click", path)
+        line = self._click_lines.get(path)
+        if line:
+            self._write(line)
 
     def switch(self, prog_id, on):
         self._send("switch", prog_id, "1" if on else "0")
@@ -134,17 +142,29 @@ class Host:
 
     # --- the pipe
 
+    @staticmethod
+    def _line(*fields):
+        return ("\t".join(_escaped(f) for f in fields) + "\n").encode("utf-8")
+
     def _send(self, *fields):
+        self._write(self._line(*fields))
+
+    def _write(self, line):
+        # Straight to the pipe, and under a lock of its own: lines from several threads never mix,
+        # the reader never waits for a writer, and the pipe is not closed (and its number given to
+        # another file) while a line is on its way.
         with self._lock:
             process = self._process
-        if not process or process.stdin.closed:
+        if not process:
             return
-        line = "\t".join(_escaped(f) for f in fields) + "\n"
-        try:
-            process.stdin.write(line.encode("utf-8"))
-            process.stdin.flush()
-        except (OSError, ValueError):
-            pass  # the reader reports the host's end
+        with self._write_lock:
+            if process.stdin.closed:
+                return
+            try:
+                while line:
+                    line = line[os.write(process.stdin.fileno(), line):]
+            except OSError:
+                pass  # the reader reports the host's end
 
     def _read(self):
         process = self._process
@@ -155,6 +175,7 @@ class Host:
         with self._lock:
             stopping = self._stopping
             self._items.clear()
+            self._click_lines.clear()
         if not stopping:
             self._tell(TITLE, "The add-in host tarvix-host has ended; restart LibreOffice to "
                               "use add-ins again.")
@@ -164,9 +185,11 @@ class Host:
         if kind == "item-added" and len(args) == 2:
             with self._lock:
                 self._items.append((args[0], args[1]))
+                self._click_lines[args[0]] = self._line("click", args[0])
         elif kind == "item-removed" and len(args) == 1:
             with self._lock:
                 self._items = [item for item in self._items if item[0] != args[0]]
+                self._click_lines.pop(args[0], None)
         elif kind == "addin" and len(args) == 2:
             self._listing.append((args[0], args[1] == "1"))
         elif kind == "listed":
@@ -183,6 +206,8 @@ class Host:
             self._tell(args[0], args[1])
         elif kind == "answered":
             with self._answered:
+                if len(args) == 2 and args[1].isdigit():
+                    self.last_answer_ns = int(args[1])
                 self.answered += 1
                 self._answered.notify_all()
 
