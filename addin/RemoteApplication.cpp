@@ -40,9 +40,8 @@ Async<std::string> RemoteApplication::Dialect() {
       peer->Name(), path_.path(), QLatin1String(kProperties), QStringLiteral("Get"));
   get << QLatin1String(VBExtApplicationProxy::staticInterfaceName())
       << QLatin1String(kDialectProperty);
-  // Our own precise limit ends the wait first; the bus library's own one only tidies up.
   const QDBusPendingReply<QDBusVariant> reply =
-      peer->Connection().asyncCall(get, 2 * AddInLimits::HostCallTimeoutMs());
+      peer->Connection().asyncCall(get, RemotePeer::BusLibraryTimeoutMs());
   co_await peer->Answer(reply);
   const QVariant value = reply.value().variant();
   if (value.metaType() != QMetaType::fromType<QString>()) {

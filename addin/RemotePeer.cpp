@@ -11,7 +11,8 @@ namespace tarvix {
 
 namespace {
 
-// The application object, the menu, its collection and the newest items, with room to spare.
+// The application object, the menu and its collection (items are called without a proxy), with
+// room to spare.
 constexpr std::size_t kKeptProxies = 8;
 
 }  // namespace

@@ -53,10 +53,13 @@ class RemotePeer {
       return static_cast<Proxy&>(*cached);
     }
     auto proxy = std::make_unique<Proxy>(name_, path.path(), connection_);
-    // Our own precise limit ends the wait first; the bus library's own one only tidies up.
-    proxy->setTimeout(2 * AddInLimits::HostCallTimeoutMs());
+    proxy->setTimeout(BusLibraryTimeoutMs());
     return static_cast<Proxy&>(Keep(key, std::move(proxy)));
   }
+
+  /// The bus library's own limit for a call to the host. Our own precise limit ends the wait
+  /// first; this one only tidies up.
+  static int BusLibraryTimeoutMs() { return 2 * AddInLimits::HostCallTimeoutMs(); }
 
   /// Awaits the host's answer within the add-in's limit; a failure throws AutomationError with
   /// the host's own error.
