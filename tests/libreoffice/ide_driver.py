@@ -79,6 +79,11 @@ class IdeDriver:
         return [toolkit.getTopWindow(i) for i in range(toolkit.getTopWindowCount())]
 
     def window_titled(self, title):
+        # Asked of the display first: LibreOffice may crash when its top windows are listed over
+        # UNO while one of them is being built or torn down, so they are listed only once the
+        # window is on the screen.
+        if not self.session.windows_named(title):
+            return None
         for window in self.top_windows():
             try:
                 if window.getAccessibleContext().getAccessibleName() == title:
