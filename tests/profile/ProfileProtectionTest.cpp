@@ -14,6 +14,7 @@
 #include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
+#include "ReplaceFixture.h"
 
 namespace tarvix {
 namespace {
@@ -21,24 +22,8 @@ namespace {
 const std::string kOld = "[A]\r\nx=1\r\n";
 const std::string kNew = kOld + "[S]\r\nK=v\r\n";
 
-bool WriteEntry() {
-  return WritePrivateProfileStringA("S", "K", "v", "VB.INI");
-}
-
-std::size_t writeBudget = SIZE_MAX;
 std::size_t syncsBeforeFailure = SIZE_MAX;
 int writesBeforeCrash = -1;
-
-// Lets `writeBudget` bytes through and then fails, as a disk does when it fills up.
-ssize_t FillingWrite(int fd, const void* data, std::size_t size) {
-  if (writeBudget == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const std::size_t put = std::min(size, writeBudget);
-  writeBudget -= put;
-  return ::write(fd, data, put);
-}
 
 int CountedFsync(int fd) {
   if (syncsBeforeFailure == 0) {
@@ -79,21 +64,11 @@ int SetFacl(const std::vector<std::string>& arguments) {
   return ChildProcess::Run(ProcessRequest(command)).status;
 }
 
-class ProfileProtection : public ProfileFolder {
+class ProfileProtection : public ReplaceFixture {
  protected:
   void SetUp() override {
-    ProfileFolder::SetUp();
+    ReplaceFixture::SetUp();
     writeBudget = syncsBeforeFailure = SIZE_MAX;
-  }
-  void TearDown() override {
-    detail::ReplaceCalls() = saved_;
-    ProfileFolder::TearDown();
-  }
-
-  struct stat StatusOf(const std::string& name = "VB.INI") const {
-    struct stat status {};
-    lstat(Path(name).c_str(), &status);
-    return status;
   }
 
   // VB.INI with the old text and a second name for it.
@@ -104,8 +79,6 @@ class ProfileProtection : public ProfileFolder {
     ASSERT_EQ(chmod(Path().c_str(), 0640), 0);
     ASSERT_EQ(link(Path().c_str(), Path(other).c_str()), 0);
   }
-
-  detail::FileCalls saved_ = detail::ReplaceCalls();
 };
 
 // Windows' profile write fails on a read-only file. Root, whom the mode does not stop, must not

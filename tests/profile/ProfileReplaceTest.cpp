@@ -14,29 +14,13 @@
 #include "ForkedJobs.h"
 #include "PrivateProfile.h"
 #include "ProfileFolder.h"
+#include "ReplaceFixture.h"
 #include "Utf16.h"
 
 namespace tarvix {
 namespace {
 
 constexpr const char* kOld = "[A]\r\nx=1\r\n; a comment long enough to pass any small limit\r\n";
-
-bool WriteEntry() {
-  return WritePrivateProfileStringA("S", "K", "v", "VB.INI");
-}
-
-std::size_t writeBudget = 0;
-
-// Lets `writeBudget` bytes through and then fails, as a disk does when it fills up.
-ssize_t FillingWrite(int fd, const void* data, std::size_t size) {
-  if (writeBudget == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const std::size_t put = std::min(size, writeBudget);
-  writeBudget -= put;
-  return ::write(fd, data, put);
-}
 
 int FailingFsync(int) {
   errno = EIO;
@@ -48,21 +32,7 @@ int FailingRename(int, const char*, int, const char*) {
   return -1;
 }
 
-class ProfileReplace : public ProfileFolder {
- protected:
-  void TearDown() override {
-    detail::ReplaceCalls() = saved_;
-    ProfileFolder::TearDown();
-  }
-
-  struct stat StatusOf(const std::string& name = "VB.INI") const {
-    struct stat status {};
-    lstat(Path(name).c_str(), &status);
-    return status;
-  }
-
-  detail::FileCalls saved_ = detail::ReplaceCalls();
-};
+using ProfileReplace = ReplaceFixture;
 
 TEST_F(ProfileReplace, AFailingStepChangesNothing) {
   struct Case {
