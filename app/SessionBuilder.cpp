@@ -5,6 +5,7 @@
 #include <QDBusReply>
 
 #include "BuilderAdaptor.h"
+#include "BuilderShowSettings.h"
 #include "Forms.h"
 
 namespace tarvix {
@@ -13,6 +14,7 @@ namespace {
 constexpr char kServiceName[] = "io.github.ombrel.tarvix";
 constexpr char kObjectPath[] = "/io/github/ombrel/tarvix";
 constexpr char kInterface[] = "io.github.ombrel.tarvix.Builder";
+constexpr char kTooLargeError[] = "io.github.ombrel.tarvix.Error.RequestTooLarge";
 // A running builder answers at once; this bounds the wait for one that hangs.
 constexpr int kHandOverWaitMs = 5000;
 
@@ -29,7 +31,7 @@ SessionBuilder::~SessionBuilder() {
   }
 }
 
-SessionBuilder::Claim SessionBuilder::ClaimOrHandOver(const QVariantMap& settings) {
+SessionBuilder::Claim SessionBuilder::ClaimOrHandOver(const BuilderRequest& request) {
   if (!connection_.isConnected() || connection_.interface() == nullptr) {
     return Claim::Unavailable;
   }
@@ -46,16 +48,24 @@ SessionBuilder::Claim SessionBuilder::ClaimOrHandOver(const QVariantMap& setting
     return Claim::Owned;
   }
   connection_.unregisterObject(QLatin1String(kObjectPath));
-  QDBusMessage request =
+  QDBusMessage handOver =
       QDBusMessage::createMethodCall(QLatin1String(kServiceName), QLatin1String(kObjectPath),
                                      QLatin1String(kInterface), QStringLiteral("Show"));
-  request << settings;
-  const QDBusMessage reply = connection_.call(request, QDBus::Block, kHandOverWaitMs);
+  handOver << BuilderShowSettings::Of(request);
+  const QDBusMessage reply = connection_.call(handOver, QDBus::Block, kHandOverWaitMs);
   return reply.type() == QDBusMessage::ReplyMessage ? Claim::HandedOver : Claim::Unavailable;
 }
 
 void SessionBuilder::Show(const QVariantMap& settings) {
-  Forms::ShowBuilder(settings);
+  const std::optional<BuilderRequest> request = BuilderShowSettings::Read(settings);
+  if (!request) {
+    sendErrorReply(QLatin1String(kTooLargeError),
+                   QStringLiteral("The show request's settings are larger than the builder can "
+                                  "use (%1 bytes at most in all).")
+                       .arg(BuilderShowSettings::kMaxBytes));
+    return;
+  }
+  Forms::ShowBuilder(*request);
 }
 
 }  // namespace tarvix

@@ -87,16 +87,16 @@ int main(int argc, char** argv) {
   }
   // One builder per session: a builder running already takes this show request over. Only a
   // dialect asked for is passed on, so that a plain second start keeps the running one's.
-  QVariantMap settings;
+  tarvix::BuilderRequest request;
   if (cli.count("--dialect") > 0) {
-    settings.insert(tarvix::Forms::kDialectSetting, QString::fromStdString(dialectName));
+    request.Language = dialect;
   }
   tarvix::SessionBuilder session(QDBusConnection::sessionBus());
-  if (session.ClaimOrHandOver(settings) == tarvix::SessionBuilder::Claim::HandedOver) {
+  if (session.ClaimOrHandOver(request) == tarvix::SessionBuilder::Claim::HandedOver) {
     return 0;
   }
   // The process ends when its last window has closed and nothing holds it, such as a copied
   // statement that no clipboard manager has taken over yet.
-  tarvix::Forms::ShowBuilder(settings);
+  tarvix::Forms::ShowBuilder(request);
   return QApplication::exec();
 }

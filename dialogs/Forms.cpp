@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <optional>
 
@@ -19,6 +20,14 @@ class LoadedForm {
   Form* Window() const { return window_; }
 
   void Show() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      // The modal window belongs to a form, so the form comes back with it, beneath it.
+      if (window_ != nullptr) {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+      }
+      Activate(modal);
+      return;
+    }
     if (window_ == nullptr) {
       window_ = new Form();
       window_->setAttribute(Qt::WA_DeleteOnClose);
@@ -27,39 +36,40 @@ class LoadedForm {
       return;
     }
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
-    window_->raise();
-    window_->activateWindow();
+    Activate(window_);
   }
 
  private:
+  static void Activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+  }
+
   QPointer<Form> window_;
 };
 
 LoadedForm<TarvixForm> builder;
-QVariantMap requestSettings;
+std::optional<Dialect> requestedLanguage;
 LoadedForm<CopyForm> confirmation;
 LoadedForm<AboutForm> about;
 
 }  // namespace
 
-void Forms::ShowBuilder(const QVariantMap& settings) {
-  requestSettings.insert(settings);
+void Forms::ShowBuilder(const BuilderRequest& request) {
+  if (request.Language) {
+    requestedLanguage = request.Language;
+  }
   builder.Show();
   // A builder loaded afresh writes what the requests so far have asked for, too.
-  const std::optional<Dialect> dialect =
-      DialectNamed(requestSettings.value(kDialectSetting).toString().toStdString());
-  if (dialect) {
-    builder.Window()->SetDialect(*dialect);
+  if (requestedLanguage && builder.Window() != nullptr) {
+    builder.Window()->SetDialect(*requestedLanguage);
   }
 }
 
-void Forms::ShowBuilder() {
-  ShowBuilder({});
+std::optional<Dialect> Forms::RequestedLanguage() {
+  return requestedLanguage;
 }
 
-const QVariantMap& Forms::RequestSettings() {
-  return requestSettings;
-}
 void Forms::ShowCopy() {
   confirmation.Show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QVariantMap>
+#include <optional>
+
+#include "BuilderRequest.h"
 
 namespace tarvix {
 
@@ -13,19 +15,17 @@ class TarvixForm;
 /// A show request loads a form that is not loaded (its load handling runs before it is first
 /// shown) and shows it modeless; a form that is open is only raised and activated, not moved.
 /// Closing a form unloads it, so the next show request loads it afresh and centres it again.
+/// While a modal window of the program is open (the Test box, a notice), a show request
+/// activates that window instead, since raising a form above it would leave a form that takes
+/// no input over the one that does.
 class Forms {
  public:
-  /// The show request's setting that names the Basic the builder writes ("vb4", "vb6" or
-  /// "libreoffice"); unknown names have no effect.
-  static constexpr const char* kDialectSetting = "dialect";
-
-  /// The modeless show request for the builder dialog, as the add-in's menu click makes it. The
-  /// requester's `settings` for the statement, by name, apply from now on: they are merged into
-  /// `RequestSettings()`. A builder that is open but minimised is restored.
-  static void ShowBuilder(const QVariantMap& settings);
-  static void ShowBuilder();
-  /// The settings the show requests so far have carried, the later ones winning.
-  static const QVariantMap& RequestSettings();
+  /// The modeless show request for the builder dialog, as the add-in's menu click makes it. What
+  /// `request` asks for applies from now on, to a builder loaded later too. A builder that is
+  /// open but minimised is restored.
+  static void ShowBuilder(const BuilderRequest& request = {});
+  /// The Basic that the show requests so far asked for, the latest winning.
+  static std::optional<Dialect> RequestedLanguage();
   static void ShowCopy();
   static void ShowAbout();
 

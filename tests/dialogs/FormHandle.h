@@ -26,7 +26,7 @@ struct FormHandle {
   friend void PrintTo(const FormHandle& form, std::ostream* os) { *os << form.Name; }
 };
 
-inline const FormHandle kBuilderForm{"Tarvix", Forms::ShowBuilder,
+inline const FormHandle kBuilderForm{"Tarvix", [] { Forms::ShowBuilder(); },
                                      [] { return static_cast<QWidget*>(Forms::Builder()); }};
 inline const FormHandle kCopyForm{"Copy", Forms::ShowCopy,
                                   [] { return static_cast<QWidget*>(Forms::Copy()); }};

@@ -124,6 +124,45 @@ TEST_F(SessionBuilderTest, TheShowRequestTakesTheRequestersSettings) {
   EXPECT_TRUE(WaitForBuilders(1));
 }
 
+struct HugeRequest {
+  const char* name;
+  QVariantMap settings;
+};
+
+QVariantMap ManyUnknownSettings(int count) {
+  QVariantMap settings;
+  for (int i = 0; i < count; ++i) {
+    settings.insert(QStringLiteral("unknown%1").arg(i), i);
+  }
+  return settings;
+}
+
+const QByteArray kTwoMiB(2 * 1024 * 1024, 'x');
+
+TEST_F(SessionBuilderTest, ASettingsRequestLargerThanTheBuilderCanUseIsRefused) {
+  const HugeRequest requests[] = {
+      {"many unknown settings", ManyUnknownSettings(200000)},
+      {"a huge dialect", {{"dialect", QString::fromLatin1(kTwoMiB)}}},
+      {"huge bytes under an unknown name", {{"unknown", kTwoMiB}}},
+      {"a huge map nested in a list",
+       {{"unknown", QVariantList{QVariant::fromValue(QVariantMap{{"inner", kTwoMiB}})}}}},
+  };
+  StartBuilder();
+  ASSERT_TRUE(WaitForBuilders(1));
+  for (const HugeRequest& huge : requests) {
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        kName, "/io/github/ombrel/tarvix", "io.github.ombrel.tarvix.Builder", "Show");
+    request << huge.settings;
+    const QDBusMessage reply = Bus().call(request, QDBus::Block, kWaitMs);
+    EXPECT_EQ(reply.errorName(), "io.github.ombrel.tarvix.Error.RequestTooLarge") << huge.name;
+  }
+  QDBusMessage plain = QDBusMessage::createMethodCall(kName, "/io/github/ombrel/tarvix",
+                                                      "io.github.ombrel.tarvix.Builder", "Show");
+  plain << QVariantMap{{"dialect", 6}};
+  EXPECT_EQ(Bus().call(plain, QDBus::Block, kWaitMs).type(), QDBusMessage::ReplyMessage);
+  EXPECT_TRUE(WaitForBuilders(1));
+}
+
 TEST_F(SessionBuilderTest, TheAddInDoesNotOwnTheBuildersName) {
   Start({"--automation"}, address_);
   ASSERT_TRUE(QTest::qWaitFor(

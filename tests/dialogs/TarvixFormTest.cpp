@@ -267,7 +267,7 @@ TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
 }
 
 TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
-  Forms::ShowBuilder({{Forms::kDialectSetting, QStringLiteral("libreoffice")}});
+  Forms::ShowBuilder({Dialect::LibreOffice});
   ASSERT_EQ(Forms::Builder(), form_);
   SetMessage("\nSave?");
   SetText("FilePath", "app.hlp");
@@ -467,14 +467,15 @@ TEST_F(BuilderTest, ShowingTheOpenBuilderOnlyActivatesIt) {
   EXPECT_EQ(form_->pos(), QPoint(5, 6));
 }
 
-TEST_F(BuilderTest, EveryShowRequestsSettingsApplyFromThenOn) {
-  Forms::ShowBuilder({{"First", 1}, {"Both", "first"}});
+TEST_F(BuilderTest, TheBasicARequestAsksForAppliesFromThenOn) {
+  Forms::ShowBuilder({Dialect::Vb6});
   Child<QPushButton>(form_, "CloseButton")->click();
   Unloaded();
-  Forms::ShowBuilder({{"Both", "second"}});
-  EXPECT_EQ(Forms::RequestSettings().value("First"), 1);
-  EXPECT_EQ(Forms::RequestSettings().value("Both"), "second");
-  EXPECT_NE(Forms::Builder(), nullptr);
+  Forms::ShowBuilder();
+  EXPECT_EQ(Forms::RequestedLanguage(), Dialect::Vb6);
+  ASSERT_NE(Forms::Builder(), nullptr);
+  Forms::ShowBuilder({Dialect::Vb4});
+  EXPECT_EQ(Forms::RequestedLanguage(), Dialect::Vb4);
 }
 
 TEST_F(BuilderTest, DestroyingTheFormObjectEndsTheProgram) {

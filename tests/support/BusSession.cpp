@@ -12,12 +12,15 @@ BusSession::~BusSession() {
   }
 }
 
-std::unique_ptr<BusSession> BusSession::StartingTheAddIn(const std::string& executable) {
-  return std::make_unique<BusSession>([&executable](const Environment& environment) {
-    const ProcessResult regserver = ChildProcess::Run(
-        ProcessRequest({executable, "--regserver"}).WithEnvironment(environment), 20000);
-    EXPECT_EQ(regserver.status, 0) << regserver.err;
-  });
+std::unique_ptr<BusSession> BusSession::StartingTheAddIn(const std::string& executable,
+                                                         TestSession::Frames frames) {
+  return std::make_unique<BusSession>(
+      [&executable](const Environment& environment) {
+        const ProcessResult regserver = ChildProcess::Run(
+            ProcessRequest({executable, "--regserver"}).WithEnvironment(environment), 20000);
+        EXPECT_EQ(regserver.status, 0) << regserver.err;
+      },
+      frames);
 }
 
 QDBusConnection BusSession::Connect(const QString& name) {

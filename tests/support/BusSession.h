@@ -15,12 +15,14 @@ namespace tarvix {
 class BusSession {
  public:
   /// `beforeBus` runs with the session's environment before the bus starts, to register services.
-  explicit BusSession(const std::function<void(const Environment&)>& beforeBus = {})
-      : session_(beforeBus) {}
+  explicit BusSession(const std::function<void(const Environment&)>& beforeBus = {},
+                      TestSession::Frames frames = TestSession::Frames::None)
+      : session_(beforeBus, frames) {}
   ~BusSession();
   /// A session whose bus starts the add-in `tarvix` (the program at `executable`) when a client
   /// asks for it, from the service file that its `--regserver` writes into the session's folder.
-  static std::unique_ptr<BusSession> StartingTheAddIn(const std::string& executable);
+  static std::unique_ptr<BusSession> StartingTheAddIn(
+      const std::string& executable, TestSession::Frames frames = TestSession::Frames::None);
   BusSession(const BusSession&) = delete;
   BusSession& operator=(const BusSession&) = delete;
 

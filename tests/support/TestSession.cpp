@@ -24,7 +24,7 @@ std::string ExactTitle(const std::string& title) {
 
 }  // namespace
 
-TestSession::TestSession(const std::function<void(const Environment&)>& beforeBus) {
+TestSession::TestSession(const std::function<void(const Environment&)>& beforeBus, Frames frames) {
   if (folder_.Path().empty()) {
     return;
   }
@@ -33,7 +33,8 @@ TestSession::TestSession(const std::function<void(const Environment&)>& beforeBu
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   std::filesystem::create_directories(DataHome());
 
-  display_ = std::make_unique<XvfbServer>();
+  display_ = std::make_unique<XvfbServer>(
+      XvfbServer::Options{.windowManager = frames == Frames::WindowManager});
   if (!display_->IsUp()) {
     return;
   }

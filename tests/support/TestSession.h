@@ -18,8 +18,12 @@ class XvfbServer;
 /// activates what the test registers there and every VB.INI is the test's own.
 class TestSession {
  public:
+  /// Whether a window manager (openbox) frames the display's windows.
+  enum class Frames { None, WindowManager };
+
   /// `beforeBus` runs with the session's environment before the bus starts, to register services.
-  explicit TestSession(const std::function<void(const Environment&)>& beforeBus = {});
+  explicit TestSession(const std::function<void(const Environment&)>& beforeBus = {},
+                       Frames frames = Frames::None);
   ~TestSession();
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
