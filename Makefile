@@ -60,8 +60,17 @@ fuzz: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# Also fails on a tracked file that .gitignore ignores, such as a build product; a copy of the
+# tree without git (as `make package` builds from) has nothing tracked to check.
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then \
+	  ignored=$$(git ls-files --cached --ignored --exclude-standard); \
+	  if [ -n "$$ignored" ]; then \
+	    echo "Tracked files that .gitignore ignores (git rm --cached them):" >&2; \
+	    echo "$$ignored" >&2; exit 1; \
+	  fi; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD) $(PACKAGE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

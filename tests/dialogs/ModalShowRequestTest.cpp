@@ -178,7 +178,11 @@ TEST_P(ModalShowRequestTest, ActivatesTheOpenTestBoxInsteadOfTheBuilder) {
   ASSERT_TRUE(session_->Session().Click(builder, kTestButtonX, kTestButtonY));
   const std::string box = WaitForWindow("Dialog");
   ASSERT_FALSE(box.empty()) << "the Test box did not open";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Tool({"xdotool", "getactivewindow"}) == box; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Tool({"xdotool", "getactivewindow"}) == box;
+      },
+      kWaitMs));
 
   switch (GetParam()) {
     case Requester::SecondStart: {
@@ -188,9 +192,9 @@ TEST_P(ModalShowRequestTest, ActivatesTheOpenTestBoxInsteadOfTheBuilder) {
       break;
     }
     case Requester::BusClient: {
-      QDBusMessage request = QDBusMessage::createMethodCall(
-          "io.github.ombrel.tarvix", "/io/github/ombrel/tarvix", "io.github.ombrel.tarvix.Builder",
-          "Show");
+      QDBusMessage request =
+          QDBusMessage::createMethodCall("io.github.ombrel.tarvix", "/io/github/ombrel/tarvix",
+                                         "io.github.ombrel.tarvix.Builder", "Show");
       request << QVariantMap{};
       const QDBusMessage reply =
           session_->Connect(QStringLiteral("client")).call(request, QDBus::Block, kWaitMs);
@@ -205,7 +209,9 @@ TEST_P(ModalShowRequestTest, ActivatesTheOpenTestBoxInsteadOfTheBuilder) {
   // The window manager may act on what the builder asked of it after the requester has its
   // answer, so the fault is given a while to show.
   const bool hidden = QTest::qWaitFor(
-      [&] { return Tool({"xdotool", "getactivewindow"}) != box || !Above(box, builder); },
+      [&] {
+        return Tool({"xdotool", "getactivewindow"}) != box || !Above(box, builder);
+      },
       kFaultWaitMs);
   EXPECT_FALSE(hidden) << "the builder came above its Test box, or took the focus from it";
   EXPECT_EQ(session_->Session().VisibleWindows("Dialog").size(), 1U);
