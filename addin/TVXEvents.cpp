@@ -13,7 +13,7 @@ void TVXEvents::SetTVXMenuLine(std::shared_ptr<VBMenuLine> menuLine) {
 }
 
 void TVXEvents::AfterClick() {
-  builder_.Show({hostDialect_});
+  builder_.Show({.Language = hostDialect_});
 }
 
 }  // namespace tarvix

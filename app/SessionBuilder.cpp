@@ -6,7 +6,7 @@
 
 #include "BuilderAdaptor.h"
 #include "BuilderShowSettings.h"
-#include "Forms.h"
+#include "BuilderWindow.h"
 
 namespace tarvix {
 namespace {
@@ -20,7 +20,8 @@ constexpr int kHandOverWaitMs = 5000;
 
 }  // namespace
 
-SessionBuilder::SessionBuilder(QDBusConnection connection) : connection_(std::move(connection)) {
+SessionBuilder::SessionBuilder(QDBusConnection connection, BuilderWindow& builder)
+    : connection_(std::move(connection)), builder_(builder) {
   new BuilderAdaptor(this);
 }
 
@@ -65,7 +66,7 @@ void SessionBuilder::Show(const QVariantMap& settings) {
                        .arg(BuilderShowSettings::kMaxBytes));
     return;
   }
-  Forms::ShowBuilder(*request);
+  builder_.Show(*request);
 }
 
 }  // namespace tarvix

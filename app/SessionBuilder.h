@@ -9,6 +9,8 @@
 
 namespace tarvix {
 
+class BuilderWindow;
+
 /// The session's one builder: the `tarvix --builder` process owns the session bus name
 /// `io.github.ombrel.tarvix` and serves its show request there, so that a second
 /// `tarvix --builder` hands over to it instead of opening a second builder.
@@ -19,7 +21,8 @@ class SessionBuilder : public QObject, protected QDBusContext {
   /// The result of `Claim`.
   enum class Claim { Owned, HandedOver, Unavailable };
 
-  explicit SessionBuilder(QDBusConnection connection);
+  /// Serves show requests by passing them to `builder`.
+  SessionBuilder(QDBusConnection connection, BuilderWindow& builder);
   ~SessionBuilder() override;
 
   /// Takes the name for this process, or, when another process has it, hands `request` over to
@@ -34,6 +37,7 @@ class SessionBuilder : public QObject, protected QDBusContext {
 
  private:
   QDBusConnection connection_;
+  BuilderWindow& builder_;
   bool owned_ = false;
 };
 

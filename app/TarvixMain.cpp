@@ -8,9 +8,8 @@
 #include <string>
 
 #include "AutomationServer.h"
-#include "BuilderShowRequest.h"
+#include "BuilderController.h"
 #include "Dialect.h"
-#include "Forms.h"
 #include "ServiceRegistration.h"
 #include "SessionBuilder.h"
 #include "StartupRegistration.h"
@@ -38,11 +37,11 @@ int main(int argc, char** argv) {
   tarvix::Main();
   CLI::App cli{"Tarvix writes a Visual Basic MsgBox statement for you.", "tarvix"};
   cli.set_version_flag("--version", TARVIX_VERSION);
-  bool builder = false;
+  bool openBuilder = false;
   bool automation = false;
   bool regserver = false;
   bool unregserver = false;
-  cli.add_flag("--builder", builder, "Open the builder dialog");
+  cli.add_flag("--builder", openBuilder, "Open the builder dialog");
   cli.add_flag("--automation", automation,
                "Serve TarvixTool.TVXClass to development environments on the session bus");
   cli.add_flag("--regserver", regserver,
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
   if (unregserver) {
     return Report(tarvix::ServiceRegistration::Unregister());
   }
-  if (!builder && !automation) {
+  if (!openBuilder && !automation) {
     return 0;
   }
   if (!HasDisplay()) {
@@ -81,9 +80,10 @@ int main(int argc, char** argv) {
   // Under Wayland the compositor matches windows to the desktop entry by this id.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ombrel.tarvix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
+  // The builder's form object lives as long as the program, and its end ends the program.
+  tarvix::BuilderController builder;
   if (automation) {
-    tarvix::BuilderShowRequest showBuilder;
-    return tarvix::AutomationServer(QDBusConnection::sessionBus(), showBuilder).Run();
+    return tarvix::AutomationServer(QDBusConnection::sessionBus(), builder).Run();
   }
   // One builder per session: a builder running already takes this show request over. Only a
   // dialect asked for is passed on, so that a plain second start keeps the running one's.
@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
   if (cli.count("--dialect") > 0) {
     request.Language = dialect;
   }
-  tarvix::SessionBuilder session(QDBusConnection::sessionBus());
+  tarvix::SessionBuilder session(QDBusConnection::sessionBus(), builder);
   if (session.ClaimOrHandOver(request) == tarvix::SessionBuilder::Claim::HandedOver) {
     return 0;
   }
   // The process ends when its last window has closed and nothing holds it, such as a copied
   // statement that no clipboard manager has taken over yet.
-  tarvix::Forms::ShowBuilder(request);
+  builder.Show(request);
   return QApplication::exec();
 }

@@ -10,14 +10,15 @@
 #include <chrono>
 
 #include "AutomationServer.h"
-#include "BuilderShowRequest.h"
-#include "Forms.h"
+#include "BuilderController.h"
 #include "TarvixForm.h"
 
 namespace {
 
 class FirstPaintLog : public QObject {
  public:
+  explicit FirstPaintLog(const tarvix::BuilderController& builder) : builder_(builder) {}
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
@@ -36,30 +37,32 @@ class FirstPaintLog : public QObject {
           QByteArray::number(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
           '\n');
     }
-    tarvix::Forms::Builder()->close();
+    builder_.Form()->close();
   }
 
+  const tarvix::BuilderController& builder_;
   bool seen_ = false;
 };
 
-class LoggedShowRequest : public tarvix::BuilderShowRequest {
+class LoggedBuilder : public tarvix::BuilderWindow {
  public:
-  void Show(const Settings& settings) override {
-    const bool first = tarvix::Forms::Builder() == nullptr;
-    BuilderShowRequest::Show(settings);
+  void Show(const tarvix::BuilderRequest& request) override {
+    const bool first = builder_.Form() == nullptr;
+    builder_.Show(request);
     if (first) {
-      tarvix::Forms::Builder()->installEventFilter(&log_);
+      builder_.Form()->installEventFilter(&log_);
     }
   }
 
  private:
-  FirstPaintLog log_;
+  tarvix::BuilderController builder_;
+  FirstPaintLog log_{builder_};
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  LoggedShowRequest showBuilder;
-  return tarvix::AutomationServer(QDBusConnection::sessionBus(), showBuilder).Run();
+  LoggedBuilder builder;
+  return tarvix::AutomationServer(QDBusConnection::sessionBus(), builder).Run();
 }

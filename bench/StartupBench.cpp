@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Forms.h"
+#include "BuilderController.h"
 #include "TarvixForm.h"
 
 namespace {
@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   FirstPaint firstPaint;
+  tarvix::BuilderController builder;
   if (std::strcmp(argv[1], "builder") == 0) {
-    tarvix::Forms::ShowBuilder();
-    tarvix::Forms::Builder()->installEventFilter(&firstPaint);
+    builder.Show({});
+    builder.Form()->installEventFilter(&firstPaint);
   } else {
     auto* dialog = new QDialog();
     dialog->setFixedSize(kClientSize);

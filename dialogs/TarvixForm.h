@@ -23,8 +23,8 @@ class TarvixForm : public QWidget {
   Q_OBJECT
 
  public:
-  /// Loads the form: builds the controls, then runs the load handling. Show it with
-  /// `Forms::ShowBuilder()`, which keeps it the only one.
+  /// Loads the form: builds the controls, then runs the load handling. Show it through the
+  /// program's `BuilderController`, which keeps it the only one.
   TarvixForm();
   ~TarvixForm() override;
 

@@ -46,7 +46,7 @@ QDBusMessage Click(const QDBusConnection& connection, const TestHost& host) {
 
 class RecordingBuilder : public BuilderWindow {
  public:
-  void Show(const Settings& settings) override { shows.push_back(settings.Language); }
+  void Show(const BuilderRequest& request) override { shows.push_back(request.Language.value()); }
   std::vector<Dialect> shows;
 };
 

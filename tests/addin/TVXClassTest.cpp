@@ -132,7 +132,7 @@ void RunToEnd(Async<> call) {
 
 class CountingBuilder : public BuilderWindow {
  public:
-  void Show(const Settings& settings) override { shows.push_back(settings.Language); }
+  void Show(const BuilderRequest& request) override { shows.push_back(request.Language.value()); }
   std::vector<Dialect> shows;
 };
 

@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "PlatformServices.h"
 #include "TarvixForm.h"
+#include "TestBuilder.h"
 
 namespace tarvix {
 
@@ -59,7 +60,7 @@ class FormsFixture : public testing::Test {
 
   void TearDown() override {
     for (QWidget* form :
-         {static_cast<QWidget*>(Forms::Builder()), static_cast<QWidget*>(Forms::Copy()),
+         {static_cast<QWidget*>(TestBuilder().Form()), static_cast<QWidget*>(Forms::Copy()),
           static_cast<QWidget*>(Forms::About())}) {
       if (form != nullptr) {
         form->close();

@@ -8,6 +8,7 @@
 #include "CopyForm.h"
 #include "Forms.h"
 #include "TarvixForm.h"
+#include "TestBuilder.h"
 
 namespace tarvix {
 
@@ -26,8 +27,8 @@ struct FormHandle {
   friend void PrintTo(const FormHandle& form, std::ostream* os) { *os << form.Name; }
 };
 
-inline const FormHandle kBuilderForm{"Tarvix", [] { Forms::ShowBuilder(); },
-                                     [] { return static_cast<QWidget*>(Forms::Builder()); }};
+inline const FormHandle kBuilderForm{"Tarvix", [] { TestBuilder().Show({}); },
+                                     [] { return static_cast<QWidget*>(TestBuilder().Form()); }};
 inline const FormHandle kCopyForm{"Copy", Forms::ShowCopy,
                                   [] { return static_cast<QWidget*>(Forms::Copy()); }};
 inline const FormHandle kAboutForm{"About", Forms::ShowAbout,

@@ -21,6 +21,7 @@
 #include "FormGeometry.h"
 #include "FormHandle.h"
 #include "FormTable.h"
+#include "TestBuilder.h"
 
 namespace tarvix {
 namespace {
@@ -239,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormTableTest,
                          FormCaseName<FormCase>);
 
 TEST_F(FormsFixture, FocusMovesInTabIndexOrderAndStartsAtTheMessage) {
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   const std::vector<std::string> expected{
       "MsgBoxTxt",   "ButtonSelect", "DefaultButton", "Modal",      "DialogTitle",
       "FilePath",    "HelpButton",   "HelpContext",   "TestButton", "CopyButton",

@@ -16,6 +16,7 @@
 #include "Forms.h"
 #include "TarvixForm.h"
 #include "TemporaryFolder.h"
+#include "TestBuilder.h"
 
 namespace tarvix {
 namespace {
@@ -89,7 +90,7 @@ class SelectionOwners {
 class PasteTest : public testing::TestWithParam<PasteCase> {
  protected:
   void TearDown() override {
-    if (TarvixForm* form = Forms::Builder()) {
+    if (TarvixForm* form = TestBuilder().Form()) {
       form->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -106,8 +107,8 @@ QString TextOf(QWidget* box) {
 TEST_P(PasteTest, PastesOnlyText) {
   const PasteCase& c = GetParam();
   const SelectionOwners owners(c.Offered);
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));

@@ -28,6 +28,7 @@
 #include "StyledMessageBox.h"
 #include "TarvixForm.h"
 #include "TemporaryFolder.h"
+#include "TestBuilder.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
@@ -160,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, ForeignDestroyTest,
                          });
 
 TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   bool seen = false;
   // The box is modal, so it is inspected and answered from inside its own event loop.
@@ -181,8 +182,8 @@ TEST(RealMessageBoxTest, TestShowsTheStyledBoxOverTheBuilder) {
 }
 
 TEST(RealFocusTest, TheFocusedIconScrollBarLooksFocusedOnScreen) {
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
@@ -202,8 +203,8 @@ TEST(RealFocusTest, TheFocusedIconScrollBarLooksFocusedOnScreen) {
 }
 
 TEST(RealHelpViewerTest, TheViewerOpensCentredOnTheBuilderAndIsPhotographed) {
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   form->move(form->pos() - QPoint(150, 100));
   ASSERT_TRUE(
@@ -312,12 +313,12 @@ TEST(RealClipboardTest, AManagerThatConfirmsTheHandOverLetsTheProcessGo) {
 #ifdef TARVIX_WITH_WINDOW_MANAGER
 // Out of the task bar, a minimised builder could not be brought back but by a show request.
 TEST(WindowManagerTest, AShowRequestRestoresAndActivatesAMinimisedBuilder) {
-  Forms::ShowBuilder();
-  TarvixForm* form = Forms::Builder();
+  TestBuilder().Show({});
+  TarvixForm* form = TestBuilder().Form();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
   ASSERT_TRUE(Succeeds({"xdotool", "windowminimize", "--sync", IdOf(form)}));
   ASSERT_TRUE(QTest::qWaitFor([form] { return form->isMinimized(); }, kXServerWaitMs));
-  Forms::ShowBuilder();
+  TestBuilder().Show({});
   EXPECT_TRUE(QTest::qWaitForWindowActive(form, kXServerWaitMs));
   EXPECT_FALSE(form->isMinimized());
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));

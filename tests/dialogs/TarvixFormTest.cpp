@@ -23,6 +23,7 @@
 #include "FakeServices.h"
 #include "FormTable.h"
 #include "ImageList.h"
+#include "TestBuilder.h"
 
 namespace tarvix {
 namespace {
@@ -31,8 +32,8 @@ class BuilderTest : public FormsFixture {
  protected:
   void SetUp() override {
     FormsFixture::SetUp();
-    Forms::ShowBuilder();
-    form_ = Forms::Builder();
+    TestBuilder().Show({});
+    form_ = TestBuilder().Form();
     ASSERT_NE(form_, nullptr);
   }
 
@@ -267,8 +268,8 @@ TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
 }
 
 TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
-  Forms::ShowBuilder({Dialect::LibreOffice});
-  ASSERT_EQ(Forms::Builder(), form_);
+  TestBuilder().Show({Dialect::LibreOffice});
+  ASSERT_EQ(TestBuilder().Form(), form_);
   SetMessage("\nSave?");
   SetText("FilePath", "app.hlp");
   SetText("HelpContext", "");
@@ -390,7 +391,7 @@ TEST_F(BuilderTest, EnterAndEscPressNoButton) {
   }
   EXPECT_TRUE(services_.Messages.empty());
   EXPECT_TRUE(services_.ClipboardTexts.empty());
-  EXPECT_EQ(Forms::Builder(), form_);
+  EXPECT_EQ(TestBuilder().Form(), form_);
 }
 
 TEST_F(BuilderTest, AltWithALetterTypesNothingInAnyTextBox) {
@@ -448,9 +449,9 @@ TEST_F(BuilderTest, CloseUnloadsAndTheNextShowStartsAfreshCentred) {
   form_->move(0, 0);
   Click("CloseButton");
   Unloaded();
-  EXPECT_EQ(Forms::Builder(), nullptr);
-  Forms::ShowBuilder();
-  form_ = Forms::Builder();
+  EXPECT_EQ(TestBuilder().Form(), nullptr);
+  TestBuilder().Show({});
+  form_ = TestBuilder().Form();
   ASSERT_NE(form_, nullptr);
   ExpectInitialState();
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -462,24 +463,30 @@ TEST_F(BuilderTest, CloseUnloadsAndTheNextShowStartsAfreshCentred) {
 
 TEST_F(BuilderTest, ShowingTheOpenBuilderOnlyActivatesIt) {
   form_->move(5, 6);
-  Forms::ShowBuilder();
-  EXPECT_EQ(Forms::Builder(), form_);
+  TestBuilder().Show({});
+  EXPECT_EQ(TestBuilder().Form(), form_);
   EXPECT_EQ(form_->pos(), QPoint(5, 6));
 }
 
 TEST_F(BuilderTest, TheBasicARequestAsksForAppliesFromThenOn) {
-  Forms::ShowBuilder({Dialect::Vb6});
+  TestBuilder().Show({Dialect::Vb6});
   Child<QPushButton>(form_, "CloseButton")->click();
   Unloaded();
-  Forms::ShowBuilder();
-  EXPECT_EQ(Forms::RequestedLanguage(), Dialect::Vb6);
-  ASSERT_NE(Forms::Builder(), nullptr);
-  Forms::ShowBuilder({Dialect::Vb4});
-  EXPECT_EQ(Forms::RequestedLanguage(), Dialect::Vb4);
+  TestBuilder().Show({});
+  EXPECT_EQ(TestBuilder().Language(), Dialect::Vb6);
+  ASSERT_NE(TestBuilder().Form(), nullptr);
+  TestBuilder().Show({Dialect::Vb4});
+  EXPECT_EQ(TestBuilder().Language(), Dialect::Vb4);
 }
 
-TEST_F(BuilderTest, DestroyingTheFormObjectEndsTheProgram) {
-  Forms::DestroyBuilder();
+TEST_F(FormsFixture, DestroyingTheFormObjectWithItsWindowLoadedEndsTheProgram) {
+  { BuilderController unloaded; }
+  EXPECT_EQ(services_.EndProgramCalls, 0);
+  {
+    BuilderController loaded;
+    loaded.Show({});
+    ASSERT_NE(loaded.Form(), nullptr);
+  }
   EXPECT_EQ(services_.EndProgramCalls, 1);
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "BuilderRequest.h"
+
+namespace tarvix {
+
+/// The builder dialog as those who ask for it see it: the program's own start, another process
+/// over the bus, and a development environment's click through the add-in.
+class BuilderWindow {
+ public:
+  virtual ~BuilderWindow() = default;
+
+  /// Loads and shows the dialog modeless, or only activates it when it is open; from now on it
+  /// writes what `request` asks for. Returns at once.
+  virtual void Show(const BuilderRequest& request) = 0;
+};
+
+}  // namespace tarvix
