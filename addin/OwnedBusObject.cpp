@@ -105,6 +105,11 @@ void OwnedBusObject::Set(const QString& interfaceName, const QString& propertyNa
   SetProperty(propertyName, value);
 }
 
+void OwnedBusObject::SetProperty(const QString& name, const QDBusVariant& /*value*/) {
+  sendErrorReply(QDBusError::PropertyReadOnly,
+                 QStringLiteral("The property %1 of this object cannot be set.").arg(name));
+}
+
 QVariantMap OwnedBusObject::GetAll(const QString& interfaceName) {
   if (!AdmitsCaller() || !IsOurInterface(interfaceName)) {
     return {};

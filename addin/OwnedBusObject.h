@@ -40,8 +40,9 @@ class OwnedBusObject : public QObject, protected QDBusContext {
   /// The object's own interface, the one its properties belong to.
   virtual QString InterfaceName() const = 0;
   virtual QVariantMap Properties() const { return {}; }
-  /// Assigns one of Properties(); a wrong value is answered with an error reply.
-  virtual void SetProperty(const QString& /*name*/, const QDBusVariant& /*value*/) {}
+  /// Assigns one of Properties(); a wrong value is answered with an error reply. An object whose
+  /// properties can all be set overrides it; here every property is read-only.
+  virtual void SetProperty(const QString& name, const QDBusVariant& value);
   /// The names of the objects below this one on the bus.
   virtual QStringList ChildNodes() const { return {}; }
 
