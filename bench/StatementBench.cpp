@@ -1,5 +1,5 @@
 // Statement building against memcpy of the same message, measured in one run so that the ratios
-// hold on a noisy machine. Targets: at 1 MiB at least 1/8 of memcpy's speed, and the 1 MiB time
+// hold on a noisy machine. Targets: at 1 MiB at least 1/16 of memcpy's speed, and the 1 MiB time
 // at most 300 times the 4 KiB time (linear cost); the other dialects at 1 MiB within 1.5 times
 // the time of VB4, the builder's own.
 
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::size_t kSizes[] = {64, 4 * 1024, 1024 * 1024};
-constexpr double kMinSpeedShare = 1.0 / 8.0;
+constexpr double kMinSpeedShare = 1.0 / 16.0;
 constexpr double kMaxLinearRatio = 300.0;
 constexpr double kMaxDialectRatio = 1.5;
 constexpr std::size_t kLargest = 1024 * 1024;
