@@ -32,22 +32,12 @@ void AppendStringArgument(std::string& out, std::string_view text, Dialect diale
 // The names of the style values that are not zero: icon, buttons, default button, modality and
 // then VB6's flags in the order of their values.
 std::string StyleSegment(const BuilderSettings& settings, Dialect dialect) {
-  std::array<std::optional<std::string_view>, 4> names{};
-  if (dialect == Dialect::Vb4) {
-    names = {
-        IconConstantName(settings.IconStyle),
-        ButtonSetConstantName(settings.ButtonsStyle),
-        DefaultButtonConstantName(settings.DefaultButtonStyle),
-        ModalityConstantName(settings.ModalityStyle),
-    };
-  } else {
-    names = {
-        IconConstantNameIn(settings.IconStyle, dialect),
-        ConstantNameIn(ButtonSetOptions(), settings.ButtonsStyle, dialect),
-        ConstantNameIn(DefaultButtonOptions(dialect), settings.DefaultButtonStyle, dialect),
-        ConstantNameIn(ModalityOptions(), settings.ModalityStyle, dialect),
-    };
-  }
+  const std::array<std::optional<std::string_view>, 4> names = {
+      IconConstantNameIn(settings.IconStyle, dialect),
+      ConstantNameIn(ButtonSetOptions(), settings.ButtonsStyle, dialect),
+      ConstantNameIn(DefaultButtonOptions(dialect), settings.DefaultButtonStyle, dialect),
+      ConstantNameIn(ModalityOptions(), settings.ModalityStyle, dialect),
+  };
   std::string segment;
   auto add = [&segment](std::string_view name) {
     if (!segment.empty()) {

@@ -79,16 +79,6 @@ constexpr std::array<AnswerOption, 7> kAnswers{{
 static_assert(NoticeStyle == kIcons.front().Value + kButtonSets.front().ItemNumber,
               "the notices show the critical icon and OK alone");
 
-template <typename Row, typename Value>
-std::optional<std::string_view> VbNameIn(std::span<const Row> rows, Value value,
-                                         Value Row::*field) {
-  auto row = std::ranges::find(rows, value, field);
-  if (row == rows.end() || row->Names.In(Dialect::Vb4).empty()) {
-    return std::nullopt;
-  }
-  return row->Names.In(Dialect::Vb4);
-}
-
 }  // namespace
 
 std::span<const IconOption> IconOptions() {
@@ -124,22 +114,6 @@ std::optional<std::int16_t> IconValueAt(int position) {
 
 const AnswerOption& AnswerOf(WindowsButton button) {
   return kAnswers[static_cast<std::size_t>(button) - 1];
-}
-
-std::optional<std::string_view> IconConstantName(std::int16_t value) {
-  return VbNameIn(IconOptions(), value, &IconOption::Value);
-}
-
-std::optional<std::string_view> ButtonSetConstantName(std::int32_t value) {
-  return VbNameIn(ButtonSetOptions(), value, &StyleOption::ItemNumber);
-}
-
-std::optional<std::string_view> DefaultButtonConstantName(std::int32_t value) {
-  return VbNameIn(DefaultButtonOptions(), value, &StyleOption::ItemNumber);
-}
-
-std::optional<std::string_view> ModalityConstantName(std::int32_t value) {
-  return VbNameIn(ModalityOptions(), value, &StyleOption::ItemNumber);
 }
 
 std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,

@@ -85,12 +85,6 @@ std::optional<std::int16_t> IconValueAt(int position);
 /// The answer row of a button.
 const AnswerOption& AnswerOf(WindowsButton button);
 
-/// The VB constant's name of a style value, or nothing for zero and for values not in the table.
-std::optional<std::string_view> IconConstantName(std::int16_t value);
-std::optional<std::string_view> ButtonSetConstantName(std::int32_t value);
-std::optional<std::string_view> DefaultButtonConstantName(std::int32_t value);
-std::optional<std::string_view> ModalityConstantName(std::int32_t value);
-
 /// The constant's name of `value` among `rows` in `dialect`, or nothing for zero and for values
 /// that the table or the dialect lacks.
 std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,

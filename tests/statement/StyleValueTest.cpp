@@ -92,14 +92,14 @@ TEST(NumberWithSignPlace, PutsABlankOrAMinusFirst) {
 }
 
 TEST(StyleTables, NameEveryNonZeroValueAndNothingElse) {
-  EXPECT_EQ(IconConstantName(48), "vbExclamation");
-  EXPECT_EQ(IconConstantName(0), std::nullopt);
-  EXPECT_EQ(IconConstantName(17), std::nullopt);
-  EXPECT_EQ(ButtonSetConstantName(2), "vbAbortRetryIgnore");
-  EXPECT_EQ(ButtonSetConstantName(0), std::nullopt);
-  EXPECT_EQ(DefaultButtonConstantName(512), "vbDefaultButton3");
-  EXPECT_EQ(ModalityConstantName(4096), "vbSystemModal");
-  EXPECT_EQ(ModalityConstantName(1), std::nullopt);
+  EXPECT_EQ(IconConstantNameIn(48, Dialect::Vb4), "vbExclamation");
+  EXPECT_EQ(IconConstantNameIn(0, Dialect::Vb4), std::nullopt);
+  EXPECT_EQ(IconConstantNameIn(17, Dialect::Vb4), std::nullopt);
+  EXPECT_EQ(ConstantNameIn(ButtonSetOptions(), 2, Dialect::Vb4), "vbAbortRetryIgnore");
+  EXPECT_EQ(ConstantNameIn(ButtonSetOptions(), 0, Dialect::Vb4), std::nullopt);
+  EXPECT_EQ(ConstantNameIn(DefaultButtonOptions(), 512, Dialect::Vb4), "vbDefaultButton3");
+  EXPECT_EQ(ConstantNameIn(ModalityOptions(), 4096, Dialect::Vb4), "vbSystemModal");
+  EXPECT_EQ(ConstantNameIn(ModalityOptions(), 1, Dialect::Vb4), std::nullopt);
   EXPECT_EQ(IconValueAt(0), std::nullopt);
   EXPECT_EQ(IconValueAt(6), std::nullopt);
 }
