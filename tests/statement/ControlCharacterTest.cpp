@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "BuilderSettings.h"
+#include "ByteWiseExpression.h"
 #include "Statement.h"
 
 namespace tarvix {
@@ -12,39 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-bool IsTermCharacter(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return (code < 0x20 && c != '\t' && c != '\n') || code == 0x7F || c == '"';
-}
-
-// The expression written one byte at a time: every control character but tab and LF, DEL and the
-// quote as its own term, LF dropped.
-std::string ExpressionByteByByte(std::string_view text) {
-  std::string expression;
-  bool inLiteral = false;
-  for (const char c : text) {
-    if (c == '\n') {
-      continue;
-    }
-    if (IsTermCharacter(c)) {
-      if (inLiteral) {
-        expression += '"';
-        inLiteral = false;
-      }
-      expression += "+chr( " + std::to_string(static_cast<unsigned char>(c)) + ")";
-      continue;
-    }
-    if (!inLiteral) {
-      expression += expression.empty() ? "\"" : "+\"";
-      inLiteral = true;
-    }
-    expression += c;
-  }
-  if (inLiteral) {
-    expression += '"';
-  }
-  return expression;
-}
+using testing::ExpressionByteByByte;
 
 TEST(ControlCharacters, EachBecomesATermOfItsOwn) {
   const std::pair<std::string, const char*> cases[] = {
@@ -72,7 +41,7 @@ TEST(ControlCharacters, AreTermsInTitleAndHelpFileToo) {
             R"(MsgBox "m"+chr( 7) , vbCritical , "t"+chr( 27) , +chr( 0)+"h.hlp" , 1)");
 }
 
-// Every term character at every place around the chunk edges and the end of the text.
+// Every term character at every place around the block edges and the end of the text.
 TEST(ControlCharacters, MatchTheByteWiseFormWhereverTheyFall) {
   for (int code = 0; code < 0x80; ++code) {
     const std::string character(1, static_cast<char>(code));

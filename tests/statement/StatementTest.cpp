@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BuilderSettings.h"
+#include "ByteWiseExpression.h"
 #include "StyleTables.h"
 #include "VbStatementReader.h"
 
@@ -177,34 +178,7 @@ TEST(BuildMessageExpression, JoinsLiteralsAndCharacterTerms) {
   }
 }
 
-// The expression written the slow way, one byte at a time, against which the chunk-wise
-// writer is checked wherever chunk edges, the end of the text or a growing output could go wrong.
-std::string ExpressionByteByByte(std::string_view text) {
-  std::string expression;
-  bool inLiteral = false;
-  for (const char c : text) {
-    if (c == '\n') {
-      continue;
-    }
-    if (c == '\r' || c == '"') {
-      if (inLiteral) {
-        expression += '"';
-        inLiteral = false;
-      }
-      expression += c == '\r' ? "+chr( 13)" : "+chr( 34)";
-      continue;
-    }
-    if (!inLiteral) {
-      expression += expression.empty() ? "\"" : "+\"";
-      inLiteral = true;
-    }
-    expression += c;
-  }
-  if (inLiteral) {
-    expression += '"';
-  }
-  return expression;
-}
+using testing::ExpressionByteByByte;
 
 TEST(BuildMessageExpression, MatchesTheByteWiseFormWhereverTheSpecialBytesFall) {
   const char* const kRuns[] = {"\r\n",   "\r",   "\n",       "\"",      "\"\"",
