@@ -36,6 +36,14 @@ constexpr ControlRow kControls[] = {
     {"Frame3", Frame, nullptr, 0, 2400, 4755, 735, nullptr, NoTabIndex, NoTopic},
 };
 
+consteval std::size_t Row(std::string_view name) {
+  return RowNamed(kControls, name);
+}
+
+// The labels of the text under the title.
+constexpr std::size_t kTextLabels[] = {Row("Label1"), Row("Label2"), Row("VersionText"),
+                                       Row("Label5")};
+
 QFont SansSerifFont(double points, bool italic) {
   QFont font = ClassicDialogFont(points);
   font.setItalic(italic);
@@ -57,30 +65,30 @@ AboutForm::AboutForm() {
   setWindowFlags(Qt::Window);
   setFont(FormDefaultFont());
   resize(TwipsSize(kClientWidth, kClientHeight));
-  BuildControls(this, kControls);
-  auto* ok = findChild<QPushButton*>(QStringLiteral("Command1"));
+  const FormControls controls = BuildControls(this, kControls);
+  auto* ok = ControlAt<QPushButton>(controls, Row("Command1"));
   ok->setFont(SansSerifFont(kTextPoints, false));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
-  for (const char* name : {"Label1", "Label2", "VersionText", "Label5"}) {
-    auto* label = findChild<QLabel*>(QString::fromUtf8(name));
+  for (const std::size_t row : kTextLabels) {
+    auto* label = ControlAt<QLabel>(controls, row);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setAutoFillBackground(false);
     label->setFont(SansSerifFont(kTextPoints, false));
   }
-  auto* title = findChild<QLabel*>(QStringLiteral("Label3"));
+  auto* title = ControlAt<QLabel>(controls, Row("Label3"));
   title->setFont(SansSerifFont(kTitlePoints, true));
   QPalette palette = title->palette();
   palette.setColor(QPalette::WindowText, kTitleColour);
   title->setPalette(palette);
   SizeToText(title);
+  versionText_ = ControlAt<QLabel>(controls, Row("VersionText"));
   FormLoad();
   ok->setFocus();
 }
 
 void AboutForm::FormLoad() {
   CentreOnPrimaryScreen(this);
-  findChild<QLabel*>(QStringLiteral("VersionText"))
-      ->setText(AboutVersionCaption(ApplicationInfo::Version()));
+  versionText_->setText(AboutVersionCaption(ApplicationInfo::Version()));
 }
 
 }  // namespace tarvix

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace tarvix {
 
 struct VersionNumbers;
@@ -20,6 +22,8 @@ class AboutForm : public QWidget {
 
  private:
   void FormLoad();
+
+  QLabel* versionText_;
 };
 
 }  // namespace tarvix

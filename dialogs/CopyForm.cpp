@@ -23,6 +23,10 @@ constexpr ControlRow kControls[] = {
     {"Command1", CommandButton, nullptr, 840, 900, 975, 435, "OK", 1, NoTopic},
 };
 
+consteval std::size_t Row(std::string_view name) {
+  return RowNamed(kControls, name);
+}
+
 }  // namespace
 
 CopyForm::CopyForm() {
@@ -37,13 +41,13 @@ CopyForm::CopyForm() {
   setWindowIcon(smiley);
   setFont(FormDefaultFont());
   setFixedSize(TwipsSize(kClientWidth, kClientHeight));
-  BuildControls(this, kControls);
-  auto* image = findChild<QLabel*>(QStringLiteral("Image1"));
+  const FormControls controls = BuildControls(this, kControls);
+  auto* image = ControlAt<QLabel>(controls, Row("Image1"));
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   image->setPixmap(smiley.pixmap(QSize(32, 32)));
   // The smiley only decorates the confirmation; it is named so a screen reader can say so.
   image->setAccessibleName(QStringLiteral("Smiley"));
-  auto* ok = findChild<QPushButton*>(QStringLiteral("Command1"));
+  auto* ok = ControlAt<QPushButton>(controls, Row("Command1"));
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
   X11Desktop::KeepOutOfTaskBar(this);
   FormLoad();

@@ -83,15 +83,18 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
 
 }  // namespace
 
-void BuildControls(QWidget* form, std::span<const ControlRow> rows) {
-  std::vector<QWidget*> controls;
+FormControls BuildControls(QWidget* form, std::span<const ControlRow> rows) {
+  FormControls controls;
   controls.reserve(rows.size());
   for (const ControlRow& row : rows) {
     QWidget* container = form;
-    if (row.Container != nullptr) {
-      container = form->findChild<QWidget*>(QString::fromUtf8(row.Container));
+    // The container is one of the rows made before, found in the table, not among the widgets.
+    for (std::size_t made = 0; row.Container != nullptr && made < controls.size(); ++made) {
+      if (std::string_view(rows[made].Name) == row.Container) {
+        container = controls[made];
+      }
     }
-    QWidget* control = CreateControl(row, container != nullptr ? container : form);
+    QWidget* control = CreateControl(row, container);
     control->setObjectName(QString::fromUtf8(row.Name));
     control->setGeometry(TwipsRect(row.Left, row.Top, row.Width, row.Height));
     control->setProperty("tabIndex", row.TabIndex);
@@ -114,6 +117,7 @@ void BuildControls(QWidget* form, std::span<const ControlRow> rows) {
   for (std::size_t i = 1; i < focusable.size(); ++i) {
     QWidget::setTabOrder(focusable[i - 1], focusable[i]);
   }
+  return controls;
 }
 
 QFont FormDefaultFont() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QWidget>
+#include <cstddef>
 #include <span>
+#include <string_view>
+#include <vector>
 
 class QFont;
 class QLabel;
-class QWidget;
 
 namespace tarvix {
 
@@ -40,10 +43,33 @@ struct ControlRow {
 inline constexpr int NoTabIndex = -1;
 inline constexpr int NoTopic = 0;
 
-/// Creates the controls of `rows` on `form`, named after their rows. A row listed earlier lies
-/// in front of one listed later, and the keyboard focus follows the tab indexes. The tab
-/// index and topic stay on each control as the properties "tabIndex" and "helpTopic".
-void BuildControls(QWidget* form, std::span<const ControlRow> rows);
+/// The controls that BuildControls made, in the order of their rows.
+using FormControls = std::vector<QWidget*>;
+
+/// Creates the controls of `rows` on `form`, named after their rows, so that tests and screen
+/// readers know them by name. A row listed earlier lies in front of one listed later, and the
+/// keyboard focus follows the tab indexes. The tab index and topic stay on each control as the
+/// properties "tabIndex" and "helpTopic". A container's row comes before the rows it holds.
+FormControls BuildControls(QWidget* form, std::span<const ControlRow> rows);
+
+/// The place of the row named `name` among `rows`, found when the form is compiled, so that a
+/// form reaches its controls without looking them up at run time; a name that is not in the
+/// table does not compile.
+consteval std::size_t RowNamed(std::span<const ControlRow> rows, std::string_view name) {
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (name == rows[row].Name) {
+      return row;
+    }
+  }
+  throw "no row of the form's table has this name";
+}
+
+/// The control made for `row`, as the class of its kind: QPushButton for a command button,
+/// QLabel for a label or an image, and so on.
+template <typename Control>
+Control* ControlAt(const FormControls& controls, std::size_t row) {
+  return qobject_cast<Control*>(controls.at(row));
+}
 
 /// The default font of every form: a sans that Debian ships, small enough that no caption is
 /// clipped in the fixed boxes.

@@ -66,11 +66,18 @@ constexpr ControlRow kControls[] = {
 constexpr const char* kIconNames[] = {"Critical", "Question", "Exclamation", "Information",
                                       "No icon"};
 
+consteval std::size_t Row(std::string_view name) {
+  return RowNamed(kControls, name);
+}
+
 // Each box and list, and the label before it on the form.
-constexpr std::pair<const char*, const char*> kLabelledControls[] = {
-    {"Label1", "ButtonSelect"}, {"Label2", "DefaultButton"}, {"Label3", "Modal"},
-    {"Label4", "FilePath"},     {"Label5", "DialogTitle"},   {"Label6", "HelpContext"},
+constexpr std::pair<std::size_t, std::size_t> kLabelledControls[] = {
+    {Row("Label1"), Row("ButtonSelect")}, {Row("Label2"), Row("DefaultButton")},
+    {Row("Label3"), Row("Modal")},        {Row("Label4"), Row("FilePath")},
+    {Row("Label5"), Row("DialogTitle")},  {Row("Label6"), Row("HelpContext")},
 };
+// The labels that size themselves to their texts.
+constexpr std::size_t kFittedLabels[] = {Row("Label4"), Row("Label5"), Row("Label6")};
 
 const QStringList kIconPictures{
     QStringLiteral(":/tarvix/pictures/IconCritical.xpm"),
@@ -90,11 +97,6 @@ void FillList(QComboBox* list, std::span<const StyleOption> options) {
   list->setCurrentIndex(-1);
 }
 
-template <typename Control>
-Control* Find(QWidget* form, const char* name) {
-  return form->findChild<Control*>(QString::fromUtf8(name));
-}
-
 }  // namespace
 
 TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
@@ -107,46 +109,65 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
   setFont(FormDefaultFont());
   setFixedSize(TwipsSize(kClientWidth, kClientHeight));
-  BuildControls(this, kControls);
+  const FormControls controls = BuildControls(this, kControls);
+  LabelControls(controls);
+  TakeControls(controls);
+  SetUpIconControls();
+  InstallHelp(controls);
+  ConnectButtons(controls);
+  X11Desktop::KeepOutOfTaskBar(this);
+  FormLoad();
+  msgBoxTxt_->setFocus();
+}
 
-  // A buddy only relates a label to its control for screen readers: no caption has an access
-  // key. The name is the caption without its colon; the message has no label of its own.
-  for (const auto& [labelName, controlName] : kLabelledControls) {
-    auto* label = Find<QLabel>(this, labelName);
-    auto* control = Find<QWidget>(this, controlName);
-    label->setBuddy(control);
-    control->setAccessibleName(label->text().chopped(2));
-  }
-  for (const char* name : {"Label4", "Label5", "Label6"}) {
-    SizeToText(Find<QLabel>(this, name));
-  }
-  msgBoxTxt_ = Find<QPlainTextEdit>(this, "MsgBoxTxt");
+void TarvixForm::TakeControls(const FormControls& controls) {
+  msgBoxTxt_ = ControlAt<QPlainTextEdit>(controls, Row("MsgBoxTxt"));
+  dialogTitle_ = ControlAt<QLineEdit>(controls, Row("DialogTitle"));
+  filePath_ = ControlAt<QLineEdit>(controls, Row("FilePath"));
+  helpContext_ = ControlAt<QLineEdit>(controls, Row("HelpContext"));
+  buttonSelect_ = ControlAt<QComboBox>(controls, Row("ButtonSelect"));
+  defaultButton_ = ControlAt<QComboBox>(controls, Row("DefaultButton"));
+  modal_ = ControlAt<QComboBox>(controls, Row("Modal"));
+  iconSelection_ = ControlAt<QScrollBar>(controls, Row("IconSelection"));
+  currentIcon_ = ControlAt<QLabel>(controls, Row("CurrentIcon"));
   msgBoxTxt_->setAccessibleName(QStringLiteral("Message"));
-  dialogTitle_ = Find<QLineEdit>(this, "DialogTitle");
-  filePath_ = Find<QLineEdit>(this, "FilePath");
-  helpContext_ = Find<QLineEdit>(this, "HelpContext");
   helpContext_->setAlignment(Qt::AlignRight);
-  buttonSelect_ = Find<QComboBox>(this, "ButtonSelect");
-  defaultButton_ = Find<QComboBox>(this, "DefaultButton");
-  modal_ = Find<QComboBox>(this, "Modal");
   FillList(buttonSelect_, ButtonSetOptions());
   FillList(defaultButton_, DefaultButtonOptions());
   FillList(modal_, ModalityOptions());
-  iconSelection_ = Find<QScrollBar>(this, "IconSelection");
+}
+
+void TarvixForm::LabelControls(const FormControls& controls) {
+  // A buddy only relates a label to its control for screen readers: no caption has an access
+  // key. The name is the caption without its colon; the message has no label of its own.
+  for (const auto& [labelRow, controlRow] : kLabelledControls) {
+    auto* label = ControlAt<QLabel>(controls, labelRow);
+    QWidget* control = controls[controlRow];
+    label->setBuddy(control);
+    control->setAccessibleName(label->text().chopped(2));
+  }
+  for (const std::size_t row : kFittedLabels) {
+    SizeToText(ControlAt<QLabel>(controls, row));
+  }
+}
+
+void TarvixForm::SetUpIconControls() {
   iconSelection_->setRange(FirstIconPosition, LastIconPosition);
   iconSelection_->setSingleStep(1);
   iconSelection_->setPageStep(1);
   iconSelection_->setValue(FirstIconPosition);
   // The preview changes when the thumb is released, not while it is dragged.
   iconSelection_->setTracking(false);
-  currentIcon_ = Find<QLabel>(this, "CurrentIcon");
   currentIcon_->setFrameShape(QFrame::Box);
   currentIcon_->setLineWidth(1);
   currentIcon_->setAlignment(Qt::AlignCenter);
   currentIcon_->setPixmap(iconList_.Picture(1));
   SayChosenIcon();
+  connect(iconSelection_, &QScrollBar::valueChanged, this, &TarvixForm::IconSelectionChange);
+}
 
-  for (QWidget* control : findChildren<QWidget*>()) {
+void TarvixForm::InstallHelp(const FormControls& controls) {
+  for (QWidget* control : controls) {
     if (control->property("helpTopic").toInt() != NoTopic) {
       control->installEventFilter(this);
     }
@@ -157,22 +178,19 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   // F1 is context help on Windows: the focused control's topic, without the click.
   auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
   connect(contextHelp, &QShortcut::activated, this, &TarvixForm::ShowFocusedControlsTopic);
+}
 
-  connect(iconSelection_, &QScrollBar::valueChanged, this, &TarvixForm::IconSelectionChange);
-  connect(Find<QPushButton>(this, "TestButton"), &QPushButton::clicked, this,
-          &TarvixForm::TestButtonClick);
-  connect(Find<QPushButton>(this, "CopyButton"), &QPushButton::clicked, this,
-          &TarvixForm::CopyButtonClick);
-  connect(Find<QPushButton>(this, "HelpButton"), &QPushButton::clicked, this,
-          &TarvixForm::HelpButtonClick);
-  connect(Find<QPushButton>(this, "AboutButton"), &QPushButton::clicked, this,
-          &TarvixForm::AboutButtonClick);
-  connect(Find<QPushButton>(this, "CloseButton"), &QPushButton::clicked, this,
-          &TarvixForm::CloseButtonClick);
-
-  X11Desktop::KeepOutOfTaskBar(this);
-  FormLoad();
-  msgBoxTxt_->setFocus();
+void TarvixForm::ConnectButtons(const FormControls& controls) {
+  const std::pair<std::size_t, void (TarvixForm::*)()> clicks[] = {
+      {Row("TestButton"), &TarvixForm::TestButtonClick},
+      {Row("CopyButton"), &TarvixForm::CopyButtonClick},
+      {Row("HelpButton"), &TarvixForm::HelpButtonClick},
+      {Row("AboutButton"), &TarvixForm::AboutButtonClick},
+      {Row("CloseButton"), &TarvixForm::CloseButtonClick},
+  };
+  for (const auto& [button, handler] : clicks) {
+    connect(ControlAt<QPushButton>(controls, button), &QPushButton::clicked, this, handler);
+  }
 }
 
 TarvixForm::~TarvixForm() = default;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "FormTable.h"
 #include "ImageList.h"
 
 class QComboBox;
@@ -38,6 +39,12 @@ class TarvixForm : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// The steps of loading the controls that the form's table made, in the order they run.
+  void LabelControls(const FormControls& controls);
+  void TakeControls(const FormControls& controls);
+  void SetUpIconControls();
+  void InstallHelp(const FormControls& controls);
+  void ConnectButtons(const FormControls& controls);
   void FormLoad();
   void IconSelectionChange();
   /// Names the picture and the scroll bar after the icon chosen, for screen readers.
