@@ -44,10 +44,11 @@ test: format-check build
 package: deps
 	scripts/build-package $(PACKAGE_BUILD)
 
-# What CI proves of the packages: lintian and the validators clean, then installed, tried and
+# What CI proves of the packages: lintian and the validators clean, then installed, tried, the
+# build's LibreOffice tests and its profile tests (as an ordinary user) run beside them, and
 # removed again. Needs root, since it installs them on this machine.
-package-check: deps
-	scripts/check-package $(PACKAGE_BUILD)
+package-check: build
+	scripts/check-package $(PACKAGE_BUILD) $(BUILD)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)

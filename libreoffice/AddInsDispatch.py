@@ -13,7 +13,7 @@ from tarvixlo.manager import Manager
 
 class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitialization,
                      component.ServiceInfo):
-    IMPLEMENTATION = "org.ombrel.tarvix.AddInsDispatch"
+    IMPLEMENTATION = "@TARVIX_LO_IMPLEMENTATIONS@.AddInsDispatch"
     SERVICES = ("com.sun.star.frame.ProtocolHandler",)
 
     def __init__(self, ctx, *args):

@@ -15,7 +15,7 @@ FIRST_ITEM_ID = 2
 
 class AddInsMenuController(unohelper.Base, XPopupMenuController, XMenuListener, XInitialization,
                            component.ServiceInfo):
-    IMPLEMENTATION = "org.ombrel.tarvix.AddInsMenuController"
+    IMPLEMENTATION = "@TARVIX_LO_IMPLEMENTATIONS@.AddInsMenuController"
     SERVICES = ("com.sun.star.frame.PopupMenuController",)
 
     def __init__(self, ctx, *args):

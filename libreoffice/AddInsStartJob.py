@@ -8,7 +8,7 @@ from tarvixlo import component, host
 
 
 class AddInsStartJob(unohelper.Base, XJob, component.ServiceInfo):
-    IMPLEMENTATION = "org.ombrel.tarvix.AddInsStartJob"
+    IMPLEMENTATION = "@TARVIX_LO_IMPLEMENTATIONS@.AddInsStartJob"
     SERVICES = ("com.sun.star.task.Job",)
 
     def __init__(self, ctx, *_args):

@@ -81,6 +81,7 @@ class BasicJudge:
         self._libraries = None
         self._scripts = None
         self._desktop = None
+        self._extensions = None
         self._stopped_by_watchdog = False
         self._library_count = 0
 
@@ -104,6 +105,10 @@ class BasicJudge:
             self._run_batch(head, batch, outcomes)
         return outcomes
 
+    def extension_location(self, identifier):
+        """Where the office loads the extension `identifier` from; empty for one it has not."""
+        return self._extensions.getPackageLocation(identifier)
+
     def close(self):
         if self._process is not None:
             self._stop()
@@ -117,6 +122,11 @@ class BasicJudge:
                    "--norestore", "--nologo", "--nodefault", "--nolockcheck",
                    f"-env:UserInstallation=file://{self._profile}",
                    f"--accept=pipe,name={self._pipe};urp;StarOffice.ComponentContext"]
+        # None of the machine's bundled or shared extensions, an installed Tarvix's among them.
+        for variable in ("BUNDLED_EXTENSIONS", "UNO_SHARED_PACKAGES_CACHE"):
+            empty = os.path.join(self._profile, "no-" + variable.lower())
+            os.makedirs(empty, exist_ok=True)
+            command.insert(-1, f"-env:{variable}=file://{empty}")
         deadline = time.monotonic() + START_LIMIT_SECONDS
         for _ in range(MOST_STARTS):
             self._process = subprocess.Popen(
@@ -134,6 +144,8 @@ class BasicJudge:
             "com.sun.star.script.provider.MasterScriptProviderFactory",
             context).createScriptProvider("")
         self._desktop = manager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+        self._extensions = context.getValueByName(
+            "/singletons/com.sun.star.deployment.PackageInformationProvider")
 
     def _connect(self, deadline):
         """The office's context, or None when soffice.bin ended asking to be started again."""

@@ -55,6 +55,10 @@ class JudgeSelfTest(JudgedTest):
         self.assertEqual(argument_mismatches(vba.value, expected), [])
         self.assertRegex(plain.failure, "Variable not defined.*\n.*vbCritical")
 
+    def test_runs_none_of_the_machines_extensions(self):
+        # An installed libreoffice-tarvix would otherwise take part in every judgement.
+        self.assertEqual(judge().extension_location("org.ombrel.tarvix"), "")
+
     def test_sees_a_wrong_value(self):
         outcome = judge().run(module_head(vba_support=False),
                               [statement_case("c", 'MsgBox "x"+chr( 10) , MB_YESNO')])[0]

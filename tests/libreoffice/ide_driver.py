@@ -28,15 +28,17 @@ def accessible_tree(window):
 
 
 class IdeDriver:
-    def __init__(self, session):
+    def __init__(self, session, controller=CONTROLLER):
+        """`controller` is the implementation name of the Add-Ins menu's controller."""
         self.session = session
+        self.controller = controller
         self.ide = session.open_basic_ide()
 
     def menu_entries(self):
         """(text, command) of each entry, as the popup controller fills a fresh menu."""
         session = self.session
         controller = session.smgr.createInstanceWithArgumentsAndContext(
-            CONTROLLER, (property_value("Frame", self.ide),
+            self.controller, (property_value("Frame", self.ide),
                          property_value("ModuleIdentifier", "com.sun.star.script.BasicIDE")),
             session.ctx)
         menu = session.create("com.sun.star.awt.PopupMenu")

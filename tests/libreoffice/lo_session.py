@@ -1,6 +1,10 @@
 """A LibreOffice of the test's own: an Xvfb display, a private session bus that starts the add-in
 from the service file `tarvix --regserver` wrote, a fresh profile with tarvix.oxt installed for
-this user, and a UNO connection to the office, with the Basic IDE open."""
+this user, and a UNO connection to the office, with the Basic IDE open.
+
+Nothing of Tarvix that the machine has installed takes part: the bus reads no service folder but
+the session's own, the office sees none of the machine's bundled or shared extensions (unless a
+test asks for the bundled ones), and the build's programs come first on the PATH."""
 
 import os
 import re
@@ -8,6 +12,8 @@ import shutil
 import subprocess
 import tempfile
 import time
+import urllib.parse
+from xml.sax.saxutils import escape
 
 import uno
 from com.sun.star.beans import PropertyValue
@@ -17,6 +23,23 @@ SOFFICE = "/usr/lib/libreoffice/program/soffice"
 UNOPKG = "/usr/lib/libreoffice/program/unopkg"
 START_WAIT_S = 60
 UNOPKG_TRIES = 3
+EXTENSION = "org.ombrel.tarvix"
+# dbus's session.conf, with the session's own service folder in place of the machine's, where an
+# installed Tarvix puts its activation file.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%(runtime)s</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%(services)s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
 
 def wait_for(condition, timeout, step=0.05):
@@ -37,11 +60,16 @@ def property_value(name, value):
     return prop
 
 
+def file_url(path):
+    return "file://" + urllib.parse.quote(path)
+
+
 class LibreOfficeSession:
-    def __init__(self, vb_ini, before_office=None, add_in=None):
+    def __init__(self, vb_ini, before_office=None, add_in=None, bundled_extensions=False):
         """`vb_ini` is the text of VB.INI; `before_office(session)` runs once the bus is up;
         `add_in` is the program the bus starts with --automation for TarvixTool.TVXClass, by
-        default the tarvix that --regserver registers."""
+        default the tarvix that --regserver registers; `bundled_extensions` lets the office see
+        the extensions bundled with the machine's LibreOffice, as a user's office does."""
         self.programs = os.environ["TARVIX_TEST_PROGRAMS"]
         self.folder = tempfile.mkdtemp(prefix="session.")
         self._processes = []
@@ -54,8 +82,18 @@ class LibreOfficeSession:
                    XDG_DATA_HOME=os.path.join(self.folder, "data"),
                    XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                    TARVIX_HOST=os.path.join(self.programs, "tarvix-host"),
+                   PATH=self.programs + os.pathsep + env.get("PATH", os.defpath),
                    QT_QPA_PLATFORM="xcb", SAL_USE_VCLPLUGIN="gen")
         self.env = env
+        self.profile = file_url(os.path.join(self.folder, "profile"))
+        self.office_options = ["-env:UserInstallation=" + self.profile]
+        variables = ["UNO_SHARED_PACKAGES_CACHE"]
+        if not bundled_extensions:
+            variables.append("BUNDLED_EXTENSIONS")
+        for variable in variables:
+            empty = os.path.join(self.folder, "no-" + variable.lower())
+            os.makedirs(empty)
+            self.office_options.append("-env:%s=%s" % (variable, file_url(empty)))
         self.office = None
         try:
             self._bring_up(vb_ini, before_office, add_in)
@@ -75,42 +113,52 @@ class LibreOfficeSession:
         xvfb = self._start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                             "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         env["DISPLAY"] = ":" + xvfb.stdout.readline().decode().strip()
+        services = os.path.join(env["XDG_DATA_HOME"], "dbus-1", "services")
+        os.makedirs(services)
         if add_in:
-            services = os.path.join(env["XDG_DATA_HOME"], "dbus-1", "services")
-            os.makedirs(services)
             with open(os.path.join(services, "TarvixTool.TVXClass.service"), "w") as service:
                 service.write("[D-BUS Service]\nName=TarvixTool.TVXClass\nExec=%s --automation\n"
                               % add_in)
         else:
             subprocess.run([os.path.join(self.programs, "tarvix"), "--regserver"], env=env,
                            check=True, timeout=30)
-        bus = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE)
+        config = os.path.join(self.folder, "bus.conf")
+        with open(config, "w") as bus_config:
+            bus_config.write(BUS_CONFIG % {
+                "runtime": escape(urllib.parse.quote(env["XDG_RUNTIME_DIR"])),
+                "services": escape(services)})
+        bus = self._start(["dbus-daemon", "--config-file=" + config, "--nofork",
+                           "--print-address=1"], stdout=subprocess.PIPE)
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         if before_office:
             before_office(self)
 
-        profile = "file://" + os.path.join(self.folder, "profile")
-        self._add_extension(profile)
-        listed = subprocess.run([UNOPKG, "list", "-env:UserInstallation=" + profile,
-                                 "org.ombrel.tarvix"], env=env, capture_output=True, text=True,
-                                timeout=120)
+        self._add_extension()
+        listed = self.unopkg("list", EXTENSION)
         if "is registered: yes" not in listed.stdout:
             raise RuntimeError("unopkg list does not show tarvix.oxt: " + listed.stdout)
+        self.start_office()
+
+    def start_office(self):
+        """Starts the office on the session's profile, again after close_office()."""
         pipe = "tarvix-test-%d" % os.getpid()
-        self.office = self._start([SOFFICE, "-env:UserInstallation=" + profile, "--norestore",
-                                   "--nologo", "--nolockcheck",
-                                   "--accept=pipe,name=%s;urp;" % pipe])
+        self.office = self._start([SOFFICE, *self.office_options, "--norestore", "--nologo",
+                                   "--nolockcheck", "--accept=pipe,name=%s;urp;" % pipe])
         self.ctx = wait_for(lambda: self._connect(pipe), START_WAIT_S, 0.2)
         if not self.ctx:
             raise RuntimeError("LibreOffice did not accept the UNO connection")
         self.smgr = self.ctx.ServiceManager
         self.desktop = self.create("com.sun.star.frame.Desktop")
 
-    def _add_extension(self, profile):
+    def unopkg(self, *arguments):
+        """unopkg with `arguments`, on the session's profile and extensions."""
+        return subprocess.run([UNOPKG, *arguments, *self.office_options], env=self.env,
+                              capture_output=True, text=True, timeout=120)
+
+    def _add_extension(self):
         # unopkg now and then dies of a signal, most often with several offices starting at once;
         # what it leaves is tried again, and any other failure is the test's.
-        command = [UNOPKG, "add", "--suppress-license", "-env:UserInstallation=" + profile,
+        command = [UNOPKG, "add", "--suppress-license", *self.office_options,
                    os.environ["TARVIX_TEST_OXT"]]
         for _ in range(UNOPKG_TRIES - 1):
             if subprocess.run(command, env=self.env, timeout=120,
@@ -177,11 +225,50 @@ class LibreOfficeSession:
              "string:" + name], env=self.env, capture_output=True, text=True, check=True)
         return int(reply.stdout.split()[-1])
 
+    @staticmethod
+    def executable_of(pid):
+        return os.readlink("/proc/%d/exe" % pid)
+
+    def office_programs(self):
+        """The executables of the processes that the office started, and those they started."""
+        children = {}
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    # The parent's id follows the state, after the name in parentheses.
+                    parent = int(stat.read().rpartition(")")[2].split()[1])
+            except (OSError, ValueError, IndexError):  # no process, or one that has gone
+                continue
+            children.setdefault(parent, []).append(int(entry))
+        pending, programs = list(children.get(self.office.pid, ())), []
+        while pending:
+            pid = pending.pop()
+            pending.extend(children.get(pid, ()))
+            try:
+                programs.append(self.executable_of(pid))
+            except OSError:
+                continue
+        return programs
+
+    def extension_location(self):
+        """Where the office loads tarvix.oxt from."""
+        provider = self.ctx.getValueByName(
+            "/singletons/com.sun.star.deployment.PackageInformationProvider")
+        return provider.getPackageLocation(EXTENSION)
+
+    def activatable_names(self):
+        """The names that the session bus can start a program for."""
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListActivatableNames"],
+            env=self.env, capture_output=True, text=True, check=True)
+        return set(reply.stdout.split()) - {"array", "[", "]"}
+
     def xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
                               text=True, timeout=30).stdout
 
-    def close(self):
+    def close_office(self):
         try:
             self.desktop.terminate()
         except Exception:  # no office, or one that went already
@@ -191,6 +278,9 @@ class LibreOfficeSession:
                 self.office.wait(30)
             except subprocess.TimeoutExpired:
                 pass
+
+    def close(self):
+        self.close_office()
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()

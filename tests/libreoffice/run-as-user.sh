@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the LibreOffice tests as an ordinary user: unopkg refuses a per-user install as root, and
 # the checkout may lie where only root can enter, so the programs under test are copied into a
-# folder of the test's own, which also holds that user's home, profile and VB.INI.
+# folder of the test's own, which also holds that user's home, profile and VB.INI, and is where
+# everything runs from (unopkg's script goes back to the folder it was started in).
 # Usage: run-as-user.sh <build dir> <script> [its arguments...]
 # The script's folder and this one give the Python files; $TARVIX_TEST_EXTRA_PROGRAMS names more
 # programs of the build (relative to it) that the script runs.
@@ -23,6 +24,7 @@ done
 chmod -R a+rX "$work"
 
 export TARVIX_TEST_PROGRAMS="$work/bin" TARVIX_TEST_OXT="$work/tarvix.oxt"
+cd "$work"
 if ((EUID == 0)); then
   home="$work/home"
   mkdir -p "$home"

@@ -1,6 +1,7 @@
 """The Basic IDE of LibreOffice as a host of the Tarvix add-in, driven over UNO."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -10,17 +11,22 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ide_driver import IdeDriver  # noqa: E402
-from lo_session import LibreOfficeSession, wait_for  # noqa: E402
+from lo_session import EXTENSION, LibreOfficeSession, file_url, wait_for  # noqa: E402
 
 WAIT_S = 30
 PROG_ID = "TarvixTool.TVXClass"
+# libreoffice-tarvix's copy, whose components have names of their own.
+BUNDLED_COPY = "/usr/lib/libreoffice/share/extensions/tarvix"
+BUNDLED_CONTROLLER = "org.ombrel.tarvix.bundled.AddInsMenuController"
 
 
 class BasicIdeTest(unittest.TestCase):
     ini = "[Add-Ins32]\r\n%s=1\r\n" % PROG_ID
+    bundled_extensions = False
 
     def setUp(self):
-        self.session = LibreOfficeSession(self.ini, self.before_office)
+        self.session = LibreOfficeSession(self.ini, self.before_office,
+                                          bundled_extensions=self.bundled_extensions)
         self.addCleanup(self.session.close)
         self.before_ide()
         self.ide = IdeDriver(self.session)
@@ -36,6 +42,24 @@ class BasicIdeTest(unittest.TestCase):
         box = self.ide.manager_box(prog_id)
         self.assertIsNotNone(box, "the Add-In Manager does not list %s" % prog_id)
         return box
+
+    def assert_the_builds(self):
+        """The add-in on the bus, the host that the office started and the extension that the
+        office runs are the build's, not an installed Tarvix: the programs are the test's copies
+        of the build's, and the extension is the one added to the test's profile."""
+        session = self.session
+        self.assertEqual(session.activatable_names(), {"org.freedesktop.DBus", PROG_ID},
+                         "the bus reads the machine's service files")
+        programs = os.path.realpath(session.programs)
+        add_in = session.executable_of(session.bus_process_of(PROG_ID))
+        self.assertEqual(os.path.dirname(add_in), programs, "the add-in is not the build's")
+        hosts = [program for program in session.office_programs()
+                 if os.path.basename(program) == "tarvix-host"]
+        self.assertEqual(hosts, [os.path.join(programs, "tarvix-host")],
+                         "the office's host is not the build's")
+        location = session.extension_location()
+        self.assertTrue(location.startswith(session.profile + "/"),
+                        "the office runs the extension from %s" % location)
 
     def assert_responsive(self):
         """Commands of the IDE's own answer at once."""
@@ -55,6 +79,10 @@ class SavedAddInTest(BasicIdeTest):
         self.ide.choose(tarvix)
         self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S),
                         "the builder did not open")
+
+    def test_the_add_in_its_host_and_the_extension_are_the_builds(self):
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.assert_the_builds()
 
     def test_choosing_the_item_in_the_menu_bar_opens_the_builder(self):
         self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
@@ -169,6 +197,37 @@ class FailingAddInsTest(BasicIdeTest):
         self.assertFalse(self.ide.is_checked(self.manager_box(PROG_ID)))
         self.assertIsNone(self.ide.window_titled("TarvixTest.Hung"), "a failure was reported twice")
         self.assert_responsive()
+
+
+def registered(listing):
+    """Whether unopkg's listing of one extension says that it is registered."""
+    return re.search(r"^  is registered: (\w+)", listing, re.M).group(1) == "yes"
+
+
+@unittest.skipUnless(os.path.isdir(BUNDLED_COPY), "libreoffice-tarvix is not installed")
+class BesideTheBundledCopyTest(BasicIdeTest):
+    """With libreoffice-tarvix installed, a user's own tarvix.oxt, added as the README says, stands
+    in for the bundled copy, from the office's first start on; once removed, it gives the bundled
+    copy back."""
+
+    bundled_extensions = True
+
+    def test_the_users_copy_stands_in_for_the_bundled_one_until_it_is_removed(self):
+        session = self.session
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.assert_the_builds()
+        session.close_office()
+        self.assertFalse(registered(session.unopkg("list", "--bundled", EXTENSION).stdout))
+
+        removed = session.unopkg("remove", EXTENSION)
+        self.assertEqual(removed.returncode, 0, removed.stderr)
+        self.assertTrue(registered(session.unopkg("list", "--bundled", EXTENSION).stdout),
+                        "the bundled copy did not come back")
+        session.start_office()
+        self.assertEqual(session.extension_location(), file_url(BUNDLED_COPY))
+        ide = IdeDriver(session, BUNDLED_CONTROLLER)
+        self.assertTrue(wait_for(lambda: ide.entry("Tarvix"), WAIT_S),
+                        "the bundled copy added no item")
 
 
 if __name__ == "__main__":

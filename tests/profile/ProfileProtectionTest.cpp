@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "AtomicFile.h"
@@ -64,11 +66,80 @@ int SetFacl(const std::vector<std::string>& arguments) {
   return ChildProcess::Run(ProcessRequest(command)).status;
 }
 
+struct LinkCase {
+  const char* name;
+  mode_t folderMode;
+  uid_t folderOwner;
+  uid_t linkOwner;
+  bool asNobody;  // otherwise the test's own user
+  bool followed;
+};
+
 class ProfileProtection : public ReplaceFixture {
  protected:
   void SetUp() override {
     ReplaceFixture::SetUp();
     writeBudget = syncsBeforeFailure = SIZE_MAX;
+  }
+
+  // Writes the entry over VB.INI of `mode`, as nobody in a folder of nobody's or as the test's
+  // own user, and checks that nothing changed.
+  void ExpectNeverRewritten(mode_t mode, bool asNobody) const {
+    std::ostringstream named;
+    named << (asNobody ? "nobody's " : "") << std::oct << std::setw(4) << std::setfill('0') << mode;
+    const std::string name = named.str();
+    Put(kOld);
+    ASSERT_EQ(chmod(Path().c_str(), mode), 0);
+    if (asNobody) {
+      ASSERT_EQ(chown(folder_.c_str(), ForkedJobs::kNobody, -1), 0);
+      ASSERT_EQ(chown(Path().c_str(), ForkedJobs::kNobody, -1), 0);
+    }
+    const auto inode = StatusOf().st_ino;
+    const auto written =
+        asNobody ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
+    ASSERT_TRUE(written.has_value()) << name << ": cannot drop root privileges here";
+    EXPECT_FALSE(*written) << name;
+    EXPECT_EQ(StatusOf().st_ino, inode) << name << ": replaced";
+    EXPECT_EQ(StatusOf().st_mode & 07777, mode) << name;
+    // Mode 0000 keeps everyone but root from reading the text back.
+    ASSERT_EQ(chmod(Path().c_str(), 0600), 0);
+    ExpectFolderHolds(kOld, name);
+    ASSERT_EQ(chown(folder_.c_str(), geteuid(), -1), 0);
+    std::filesystem::remove(Path());
+  }
+
+  // The kernel's fs.protected_symlinks rule, for a link VB.INI in the folder "shared" to a file in
+  // "real".
+  void ExpectFollowedOnlyWhenTheKernelWould(const LinkCase& c) const {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(Path("shared"));
+    std::filesystem::create_directories(Path("real"));
+    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
+    ASSERT_EQ(chown(Path("shared").c_str(), c.folderOwner, -1), 0);
+    Put(kOld, "real/target.ini");
+    ASSERT_EQ(chmod(Path("real/target.ini").c_str(), 0644), 0);
+    if (c.asNobody) {
+      ASSERT_EQ(chown(Path("real").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody), 0);
+      ASSERT_EQ(chown(Path("real/target.ini").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody),
+                0);
+    }
+    std::filesystem::create_symlink("../real/target.ini", Path("shared/VB.INI"));
+    ASSERT_EQ(lchown(Path("shared/VB.INI").c_str(), c.linkOwner, -1), 0);
+    setenv("WINDIR", Path("shared").c_str(), 1);
+    const auto written =
+        c.asNobody ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
+    ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
+    EXPECT_EQ(*written, c.followed) << c.name;
+    EXPECT_EQ(ContentOf("real/target.ini"), c.followed ? kNew : kOld) << c.name;
+    EXPECT_EQ(std::filesystem::read_symlink(Path("shared/VB.INI")), "../real/target.ini") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("shared")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.name << ": stray files";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.name << ": stray files";
   }
 
   // VB.INI with the old text and a second name for it.
@@ -82,37 +153,20 @@ class ProfileProtection : public ReplaceFixture {
 };
 
 // Windows' profile write fails on a read-only file. Root, whom the mode does not stop, must not
-// rewrite one either; nor may a user, whose folder would let the file be renamed over.
+// rewrite one either; nor may its owner, whose folder would let the file be renamed over.
 TEST_F(ProfileProtection, AFileThatGrantsNoWriteIsNeverRewritten) {
-  struct Case {
-    const char* name;
-    mode_t mode;
-    bool asTheUser;  // nobody, in a folder of nobody's; otherwise root
-  };
-  const Case cases[] = {
-      {"0444", 0444, false},
-      {"0400", 0400, false},
-      {"0555", 0555, false},
-      {"0000", 0000, false},
-      {"0444 of the user", 0444, true},
-      {"0400 of the user", 0400, true},
-  };
-  for (const auto& c : cases) {
-    Put(kOld);
-    ASSERT_EQ(chmod(Path().c_str(), c.mode), 0);
-    const uid_t owner = c.asTheUser ? ForkedJobs::kNobody : geteuid();
-    ASSERT_EQ(chown(folder_.c_str(), owner, -1), 0);
-    ASSERT_EQ(chown(Path().c_str(), owner, -1), 0);
-    const auto inode = StatusOf().st_ino;
-    const auto written =
-        c.asTheUser ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
-    ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
-    EXPECT_FALSE(*written) << c.name;
-    EXPECT_EQ(StatusOf().st_ino, inode) << c.name << ": replaced";
-    EXPECT_EQ(StatusOf().st_mode & 07777, c.mode) << c.name;
-    ExpectFolderHolds(kOld, c.name);
-    ASSERT_EQ(chown(folder_.c_str(), geteuid(), -1), 0);
-    std::filesystem::remove(Path());
+  for (const mode_t mode : {0444, 0400, 0555, 0000}) {
+    ExpectNeverRewritten(mode, false);
+  }
+}
+
+// The same for an ordinary user, when the tests run as root; run as one, the test above is it.
+TEST_F(ProfileProtection, AnOrdinaryUsersFileThatGrantsNoWriteIsNeverRewritten) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the folder and the file to nobody";
+  }
+  for (const mode_t mode : {0444, 0400}) {
+    ExpectNeverRewritten(mode, true);
   }
 }
 
@@ -236,19 +290,13 @@ TEST_F(ProfileProtection, KeepsEveryExtendedAttribute) {
 // In a folder like /tmp, another user can plant VB.INI as a link to a file of root's; the kernel
 // would not follow such a link for root, and neither may we.
 TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to give the folder and the links to other users";
+  }
   constexpr uid_t kStranger = 4321;
-  struct Case {
-    const char* name;
-    mode_t folderMode;
-    uid_t folderOwner;
-    uid_t linkOwner;
-    bool asNobody;  // otherwise root
-    bool followed;
-  };
-  const Case cases[] = {
+  const LinkCase cases[] = {
       {"another user's link in a sticky shared folder", 01777, 0, ForkedJobs::kNobody, false,
        false},
-      {"the user's own link there", 01777, 0, 0, false, true},
       {"a link of the folder's owner", 01777, ForkedJobs::kNobody, ForkedJobs::kNobody, false,
        true},
       {"a shared folder without the sticky bit", 0777, 0, ForkedJobs::kNobody, false, true},
@@ -257,36 +305,14 @@ TEST_F(ProfileProtection, FollowsALinkInASharedFolderOnlyWhenTheKernelWould) {
       {"nobody's own link, followed by nobody", 01777, 0, ForkedJobs::kNobody, true, true},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(Path("shared"));
-    std::filesystem::create_directories(Path("real"));
-    ASSERT_EQ(chmod(Path("shared").c_str(), c.folderMode), 0);
-    ASSERT_EQ(chown(Path("shared").c_str(), c.folderOwner, -1), 0);
-    Put(kOld, "real/target.ini");
-    ASSERT_EQ(chmod(Path("real/target.ini").c_str(), 0644), 0);
-    if (c.asNobody) {
-      ASSERT_EQ(chown(Path("real").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody), 0);
-      ASSERT_EQ(chown(Path("real/target.ini").c_str(), ForkedJobs::kNobody, ForkedJobs::kNobody),
-                0);
-    }
-    std::filesystem::create_symlink("../real/target.ini", Path("shared/VB.INI"));
-    ASSERT_EQ(lchown(Path("shared/VB.INI").c_str(), c.linkOwner, -1), 0);
-    setenv("WINDIR", Path("shared").c_str(), 1);
-    const auto written =
-        c.asNobody ? ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry) : WriteEntry();
-    ASSERT_TRUE(written.has_value()) << c.name << ": cannot drop root privileges here";
-    EXPECT_EQ(*written, c.followed) << c.name;
-    EXPECT_EQ(ContentOf("real/target.ini"), c.followed ? kNew : kOld) << c.name;
-    EXPECT_EQ(std::filesystem::read_symlink(Path("shared/VB.INI")), "../real/target.ini") << c.name;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("shared")),
-                            std::filesystem::directory_iterator()),
-              1)
-        << c.name << ": stray files";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")),
-                            std::filesystem::directory_iterator()),
-              1)
-        << c.name << ": stray files";
+    ExpectFollowedOnlyWhenTheKernelWould(c);
   }
+}
+
+TEST_F(ProfileProtection, FollowsTheUsersOwnLinkInASharedFolder) {
+  const uid_t user = geteuid();
+  ExpectFollowedOnlyWhenTheKernelWould(
+      {"the user's own link in a sticky shared folder", 01777, user, user, false, true});
 }
 
 }  // namespace

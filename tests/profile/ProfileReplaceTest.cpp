@@ -32,7 +32,19 @@ int FailingRename(int, const char*, int, const char*) {
   return -1;
 }
 
-using ProfileReplace = ReplaceFixture;
+class ProfileReplace : public ReplaceFixture {
+ protected:
+  // Writes the entry into VB.INI of `mode`, which is replaced by a file of the same mode.
+  void ExpectReplacedKeepingTheMode(mode_t mode) const {
+    Put(kOld);
+    ASSERT_EQ(chmod(Path().c_str(), mode), 0);
+    const auto inode = StatusOf().st_ino;
+    EXPECT_TRUE(WriteEntry()) << std::oct << mode;
+    EXPECT_NE(StatusOf().st_ino, inode) << std::oct << mode << ": not replaced";
+    EXPECT_EQ(StatusOf().st_mode & 07777, mode) << std::oct << mode;
+    std::filesystem::remove(Path());
+  }
+};
 
 TEST_F(ProfileReplace, AFailingStepChangesNothing) {
   struct Case {
@@ -77,34 +89,38 @@ TEST_F(ProfileReplace, AFileSizeLimitHitHalfwayChangesNothing) {
   ExpectFolderHolds(kOld, "");
 }
 
-// Tests run as root, for whom every folder and file is open; the child drops to nobody for them.
+// Every folder and file is open to root: run as root, the child drops to nobody, in root's folder
+// or in a folder of nobody's with root's file; an ordinary user writes in a folder of its own.
 TEST_F(ProfileReplace, WhatTheUserMayNotDoChangesNothing) {
   struct Case {
     const char* name;
     std::filesystem::perms fileMode;
-    bool folderOfTheUser;  // root only: the folder is nobody's, the file stays root's
+    bool folderOfTheUser;  // otherwise one that the user may not write
   };
   const Case cases[] = {
       {"read-only folder, writable file", std::filesystem::perms::all, false},
       {"writable folder, file that cannot be read", std::filesystem::perms::owner_write, true},
   };
   for (const auto& c : cases) {
-    if (c.folderOfTheUser && geteuid() != 0) {
-      continue;
-    }
     Put(kOld);
     std::filesystem::permissions(Path(), c.fileMode);
-    if (geteuid() != 0) {
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? ForkedJobs::kNobody : 0, -1), 0);
+    } else if (!c.folderOfTheUser) {
       std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::remove);
     }
-    ASSERT_EQ(chown(folder_.c_str(), c.folderOfTheUser ? ForkedJobs::kNobody : geteuid(), -1), 0);
     const auto written = ForkedJobs::InChild(&ForkedJobs::BecomeNobody, &WriteEntry);
     if (!written) {
       GTEST_SKIP() << "cannot drop root privileges here";
     }
     EXPECT_FALSE(*written) << c.name;
+    // Read back with the read right that the file's owner may give itself.
+    std::filesystem::permissions(Path(), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
     ExpectFolderHolds(kOld, c.name);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
   }
 }
 
@@ -206,15 +222,18 @@ TEST_F(ProfileReplace, WritersAtOnceLoseNoUpdate) {
 }
 
 TEST_F(ProfileReplace, KeepsTheMode) {
-  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664, 0200}) {
-    Put(kOld);
-    ASSERT_EQ(chmod(Path().c_str(), mode), 0);
-    const auto inode = StatusOf().st_ino;
-    EXPECT_TRUE(WriteEntry()) << std::oct << mode;
-    EXPECT_NE(StatusOf().st_ino, inode) << "not replaced";
-    EXPECT_EQ(StatusOf().st_mode & 07777, mode) << std::oct << mode;
-    std::filesystem::remove(Path());
+  for (const mode_t mode : {0600, 0640, 0604, 0755, 02664}) {
+    ExpectReplacedKeepingTheMode(mode);
   }
+}
+
+// Root reads a file that grants only write, and so rewrites it; the user may not read it (see
+// WhatTheUserMayNotDoChangesNothing).
+TEST_F(ProfileReplace, KeepsTheModeOfAFileThatOnlyRootMayRead) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to read a file of mode 0200";
+  }
+  ExpectReplacedKeepingTheMode(0200);
 }
 
 TEST_F(ProfileReplace, GivesANewFileTheUsualMode) {
