@@ -60,6 +60,23 @@ std::optional<std::vector<std::string>> ProfileKeys(const std::string& fileName,
   }
 }
 
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileEntries(
+    const std::string& fileName, std::string_view section) {
+  try {
+    const std::string content = FileContent(fileName);
+    auto entries = ProfileDocument(content).Entries(Utf8ToWindows1252(section));
+    if (entries) {
+      for (auto& [key, value] : *entries) {
+        key = Windows1252ToUtf8(key);
+        value = Windows1252ToUtf8(value);
+      }
+    }
+    return entries;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 std::vector<std::string> ProfileSections(const std::string& fileName) {
   try {
     const std::string content = FileContent(fileName);

@@ -238,12 +238,15 @@ std::optional<std::string> ValueIn(const Units& units, std::string_view section,
 // Names in the file's first spelling, each once whatever its case.
 class NameList {
  public:
+  /// False when the name was there already, in this case or another.
   template <class Units>
-  void Add(const Units& units, const Line& line) {
+  bool Add(const Units& units, const Line& line) {
     std::string name = units.Decode(line.nameBegin, line.nameEnd);
-    if (seen_.insert(FoldedName(name)).second) {
-      names_.push_back(std::move(name));
+    if (!seen_.insert(FoldedName(name)).second) {
+      return false;
     }
+    names_.push_back(std::move(name));
+    return true;
   }
   std::vector<std::string> Take() { return std::move(names_); }
 
@@ -265,6 +268,30 @@ std::optional<std::vector<std::string>> KeyNamesIn(const Units& units, std::stri
     return std::nullopt;
   }
   return names.Take();
+}
+
+// A key's first line gives its value, as in ValueIn.
+template <class Units>
+std::optional<std::vector<std::pair<std::string, std::string>>> EntriesIn(
+    const Units& units, std::string_view section) {
+  NameList names;
+  std::vector<std::string> values;
+  const bool found = ForEachKeyOf(units, section, [&](const Line& line) {
+    if (line.kind == LineKind::Key && names.Add(units, line)) {
+      values.push_back(Unquoted(units.Decode(line.valueBegin, line.valueEnd)));
+    }
+    return true;
+  });
+  if (!found) {
+    return std::nullopt;
+  }
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(values.size());
+  std::vector<std::string> keys = names.Take();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    entries.emplace_back(std::move(keys[i]), std::move(values[i]));
+  }
+  return entries;
 }
 
 template <class Units>
@@ -335,6 +362,11 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
 
 std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const {
   return utf16_ ? KeyNamesIn(Utf16Units{bytes_}, section) : KeyNamesIn(AnsiUnits{bytes_}, section);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileDocument::Entries(
+    std::string_view section) const {
+  return utf16_ ? EntriesIn(Utf16Units{bytes_}, section) : EntriesIn(AnsiUnits{bytes_}, section);
 }
 
 std::vector<std::string> ProfileDocument::SectionNames() const {
