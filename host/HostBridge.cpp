@@ -138,9 +138,11 @@ void HostBridge::Handle(const QStringList& fields) {
   } else if (command == QLatin1String("list")) {
     const QStringList connectedNow = addIns_->Connected();
     const QSet<QString> connected(connectedNow.begin(), connectedNow.end());
+    // One write for many lines, not one for each: the environment reads them all before it
+    // shows the list.
     for (const QString& progId : HostedAddIns::Listed()) {
-      Send({QStringLiteral("addin"), progId,
-            connected.contains(progId) ? kOn : QStringLiteral("0")});
+      Queue({QStringLiteral("addin"), progId,
+             connected.contains(progId) ? kOn : QStringLiteral("0")});
     }
     Send({QStringLiteral("listed")});
   } else if (command == QLatin1String("switch") && fields.size() == 3) {
@@ -164,13 +166,17 @@ void HostBridge::Show(HostMenuLine* line) {
   Send({QStringLiteral("item-added"), path, line->Caption()});
 }
 
-void HostBridge::Send(const QStringList& fields) {
+void HostBridge::Queue(const QStringList& fields) {
   QStringList escaped;
   for (const QString& field : fields) {
     escaped.append(Escaped(field));
   }
   const QByteArray line = escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+void HostBridge::Send(const QStringList& fields) {
+  Queue(fields);
   std::fflush(stdout);
 }
 

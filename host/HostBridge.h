@@ -53,6 +53,8 @@ class HostBridge : public QObject {
   void Take(QByteArrayView bytes);
   void Handle(const QStringList& fields);
   void Show(HostMenuLine* line);
+  /// Writes a line behind the ones before it, to go with the next Send.
+  void Queue(const QStringList& fields);
   void Send(const QStringList& fields);
 
   QDBusConnection connection_;
