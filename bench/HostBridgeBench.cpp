@@ -209,8 +209,8 @@ int VbIni(const std::string& host, const std::filesystem::path& folder, int few,
       ini << "TarvixBench.Key" << i << "=0\r\n";
     }
     ini.close();
-    sizes.push_back({keys, std::make_unique<Bridge>(host, std::vector{"WINDIR=" + windows.string()}),
-                     {}});
+    sizes.push_back(
+        {keys, std::make_unique<Bridge>(host, std::vector{"WINDIR=" + windows.string()}), {}});
   }
   for (int run = 0; run < kRuns; ++run) {
     for (Size& size : sizes) {
