@@ -25,8 +25,8 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 std::optional<std::vector<std::string>> ProfileKeys(const std::string& fileName,
                                                     std::string_view section);
 
-/// The keys of `section` with their values, as ProfileKeys and ReadProfileString give them, from
-/// one read of the file; nothing when the section is missing.
+/// The keys of `section` as ProfileKeys names them, each with the value of its first line as
+/// ReadProfileString reads values, from one read of the file; nothing when the section is missing.
 std::optional<std::vector<std::pair<std::string, std::string>>> ProfileEntries(
     const std::string& fileName, std::string_view section);
 

@@ -23,8 +23,8 @@ class ProfileDocument {
   /// section is missing.
   std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
 
-  /// The keys of `section` with their values, as KeyNames and Value give them, from one pass over
-  /// the file; nothing when the section is missing.
+  /// The keys of `section` as KeyNames names them, each with the value of its first line as Value
+  /// reads values, from one pass over the file; nothing when the section is missing.
   std::optional<std::vector<std::pair<std::string, std::string>>> Entries(
       std::string_view section) const;
 
