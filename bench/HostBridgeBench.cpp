@@ -29,7 +29,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRuns = 15;
+// Enough that the median stands when other programs of a shared machine take turns with ours.
+constexpr int kRuns = 21;
 constexpr std::chrono::milliseconds kStartWait{20};
 
 [[noreturn]] void Fail(const std::string& what) {
