@@ -1,6 +1,7 @@
 #include "AddInsSection.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Profile.h"
@@ -22,8 +23,17 @@ QStringList AddInsSection::Keys() {
   return keys;
 }
 
-QString AddInsSection::Value(const QString& key) {
-  return QString::fromStdString(ReadProfileString(kFile, kSection, key.toStdString()).value_or(""));
+QStringList AddInsSection::KeysWith(const QString& value) {
+  const std::string wanted = value.toStdString();
+  QStringList keys;
+  for (const auto& [key, entry] :
+       ProfileEntries(kFile, kSection)
+           .value_or(std::vector<std::pair<std::string, std::string>>())) {
+    if (entry == wanted) {
+      keys.append(QString::fromStdString(key));
+    }
+  }
+  return keys;
 }
 
 bool AddInsSection::Write(const QString& key, const QString& value) {

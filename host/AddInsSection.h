@@ -10,7 +10,8 @@ namespace tarvix {
 class AddInsSection {
  public:
   static QStringList Keys();
-  static QString Value(const QString& key);
+  /// The keys whose value is `value`, in the file's order, from one read of the file.
+  static QStringList KeysWith(const QString& value);
   /// False when the file could not be written.
   static bool Write(const QString& key, const QString& value);
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QSet>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <chrono>
@@ -16,7 +17,8 @@ namespace tarvix {
 
 namespace {
 
-constexpr int kReadChunk = 4096;
+// What a pipe holds, so that a long burst of input takes few wake-ups.
+constexpr int kReadChunk = 64 * 1024;
 const QString kOn = QStringLiteral("1");
 
 QString Escaped(QString field) {
@@ -92,12 +94,36 @@ void HostBridge::Readable() {
     addIns_->DisconnectAll();
     return;
   }
-  pending_.append(chunk, count);
-  qsizetype end = 0;
-  while ((end = pending_.indexOf('\n')) >= 0) {
-    const QString line = QString::fromUtf8(pending_.left(end));
-    pending_.remove(0, end + 1);
-    QStringList fields = line.split(QLatin1Char('\t'));
+  Take(QByteArrayView(chunk, count));
+}
+
+void HostBridge::Take(QByteArrayView bytes) {
+  // Only the bytes that came are searched, and a line is kept only up to the limit, so that no
+  // input makes the bridge slow or large.
+  while (!bytes.isEmpty()) {
+    const qsizetype end = bytes.indexOf('\n');
+    const QByteArrayView piece = end < 0 ? bytes : bytes.first(end);
+    if (!leavingOut_ && pending_.size() + piece.size() > kLineLimit) {
+      leavingOut_ = true;
+      pending_.clear();
+      std::fprintf(stderr,
+                   "tarvix-host: a line on standard input is longer than %lld bytes; it is left "
+                   "out.\n",
+                   static_cast<long long>(kLineLimit));
+    }
+    if (!leavingOut_) {
+      pending_.append(piece);
+    }
+    if (end < 0) {
+      return;
+    }
+    bytes = bytes.sliced(end + 1);
+    if (leavingOut_) {
+      leavingOut_ = false;
+      continue;
+    }
+    QStringList fields = QString::fromUtf8(pending_).split(QLatin1Char('\t'));
+    pending_.clear();
     for (QString& field : fields) {
       field = Unescaped(field);
     }
@@ -110,10 +136,13 @@ void HostBridge::Handle(const QStringList& fields) {
   if (command == QLatin1String("connect-saved")) {
     addIns_->ConnectSaved();
   } else if (command == QLatin1String("list")) {
-    const QStringList connected = addIns_->Connected();
+    const QStringList connectedNow = addIns_->Connected();
+    const QSet<QString> connected(connectedNow.begin(), connectedNow.end());
+    // One write for many lines, not one for each: the environment reads them all before it
+    // shows the list.
     for (const QString& progId : HostedAddIns::Listed()) {
-      Send({QStringLiteral("addin"), progId,
-            connected.contains(progId) ? kOn : QStringLiteral("0")});
+      Queue({QStringLiteral("addin"), progId,
+             connected.contains(progId) ? kOn : QStringLiteral("0")});
     }
     Send({QStringLiteral("listed")});
   } else if (command == QLatin1String("switch") && fields.size() == 3) {
@@ -137,13 +166,17 @@ void HostBridge::Show(HostMenuLine* line) {
   Send({QStringLiteral("item-added"), path, line->Caption()});
 }
 
-void HostBridge::Send(const QStringList& fields) {
+void HostBridge::Queue(const QStringList& fields) {
   QStringList escaped;
   for (const QString& field : fields) {
     escaped.append(Escaped(field));
   }
   const QByteArray line = escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+void HostBridge::Send(const QStringList& fields) {
+  Queue(fields);
   std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
@@ -25,11 +26,15 @@ class HostMenuLine;
 /// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
 /// machine's monotonic clock (CLOCK_MONOTONIC).
 /// The end of the input is the end of the environment: every add-in is disconnected and released,
-/// "bye" is written and the process ends.
+/// "bye" is written last and the process ends. A line longer than kLineLimit is left out, with a
+/// sentence on standard error.
 class HostBridge : public QObject {
   Q_OBJECT
 
  public:
+  /// The longest line taken in, in bytes without its line end.
+  static constexpr qsizetype kLineLimit = 64 * 1024;
+
   HostBridge(const QDBusConnection& connection, const QString& dialect);
   ~HostBridge() override;
 
@@ -45,15 +50,19 @@ class HostBridge : public QObject {
 
  private:
   void Readable();
+  void Take(QByteArrayView bytes);
   void Handle(const QStringList& fields);
   void Show(HostMenuLine* line);
+  /// Writes a line behind the ones before it, to go with the next Send.
+  void Queue(const QStringList& fields);
   void Send(const QStringList& fields);
 
   QDBusConnection connection_;
   HostApplication* application_;
   HostedAddIns* addIns_;
   QSocketNotifier* input_ = nullptr;
-  QByteArray pending_;
+  QByteArray pending_;       // the start of a line whose end has yet to come
+  bool leavingOut_ = false;  // the line that is coming is over the limit
 };
 
 }  // namespace tarvix

@@ -33,6 +33,10 @@ void HostedAddIn::Then(const QDBusPendingCall& call,
 }
 
 void HostedAddIn::Connect() {
+  if (state_ != State::Off) {
+    return;
+  }
+  state_ = State::Connecting;
   // By its well-known name, so that the bus starts the add-in when it is not running.
   ClassFactoryProxy factory(progId_, FactoryPathOf(progId_), connection_);
   factory.setTimeout(kCallTimeoutMs);
@@ -42,7 +46,9 @@ void HostedAddIn::Connect() {
 void HostedAddIn::Created(QDBusPendingCallWatcher* call) {
   const QDBusPendingReply<QDBusObjectPath> reply = *call;
   if (reply.isError()) {
+    state_ = State::Off;
     emit Failed(reply.error().message());
+    emit NotConnected();
     return;
   }
   server_ = reply.reply().service();
@@ -56,10 +62,12 @@ void HostedAddIn::Created(QDBusPendingCallWatcher* call) {
 void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
   if (call->isError()) {
     Release();
+    state_ = State::Off;
     emit Failed(call->error().message());
+    emit NotConnected();
     return;
   }
-  connected_ = true;
+  state_ = State::On;
   serverWatch_ = new QDBusServiceWatcher(server_, connection_,
                                          QDBusServiceWatcher::WatchForUnregistration, this);
   connect(serverWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &HostedAddIn::Left);
@@ -67,15 +75,22 @@ void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
 }
 
 void HostedAddIn::Disconnect() {
+  if (state_ != State::On) {
+    return;
+  }
+  state_ = State::Disconnecting;
   TVXClassProxy addIn(server_, instance_, connection_);
   addIn.setTimeout(kCallTimeoutMs);
   Then(addIn.DisconnectAddIn(0), &HostedAddIn::DisconnectAnswered);
 }
 
 void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
+  if (state_ != State::Disconnecting) {
+    return;  // it left the bus before it answered, and is let go already
+  }
   // The add-in is let go even when it failed to disconnect: the user switched it off.
   Release();
-  connected_ = false;
+  state_ = State::Off;
   if (call->isError()) {
     emit Failed(call->error().message());
   }
@@ -83,13 +98,14 @@ void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
 }
 
 void HostedAddIn::Left() {
+  // A watcher that Release let go may still report.
+  if (!IsConnected()) {
+    return;
+  }
   // Later: the watcher is the sender of this call.
   serverWatch_->deleteLater();
   serverWatch_ = nullptr;
-  if (!connected_) {
-    return;
-  }
-  connected_ = false;
+  state_ = State::Off;
   server_.clear();
   instance_.clear();
   emit Failed(tr("The add-in %1 has left the session bus.").arg(progId_));

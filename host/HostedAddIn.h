@@ -23,20 +23,29 @@ class HostedAddIn : public QObject {
   HostedAddIn(const QDBusConnection& connection, QString progId, QObject* parent);
 
   const QString& ProgId() const { return progId_; }
-  bool IsConnected() const { return connected_; }
+  /// Connected, and not yet let go: also while it is being disconnected.
+  bool IsConnected() const { return state_ == State::On || state_ == State::Disconnecting; }
+  /// A connect or a disconnect awaits the add-in's answer.
+  bool IsSwitching() const { return state_ == State::Connecting || state_ == State::Disconnecting; }
 
-  /// Creates the add-in's object (the bus starts the add-in if need be) and connects it.
+  /// Creates the add-in's object (the bus starts the add-in if need be) and connects it; only
+  /// when it is off.
   void Connect();
-  /// Disconnects the add-in and lets its object go.
+  /// Disconnects the add-in and lets its object go; only when it is connected and not being
+  /// disconnected already.
   void Disconnect();
 
  signals:
   void Connected();
   void Disconnected();
+  /// A connect ended without connecting, after Failed.
+  void NotConnected();
   /// `message` is the add-in's or the bus's sentence.
   void Failed(const QString& message);
 
  private:
+  enum class State { Off, Connecting, On, Disconnecting };
+
   void Then(const QDBusPendingCall& call, void (HostedAddIn::*next)(QDBusPendingCallWatcher*));
   void Created(QDBusPendingCallWatcher* call);
   void ConnectAnswered(QDBusPendingCallWatcher* call);
@@ -48,7 +57,7 @@ class HostedAddIn : public QObject {
   QString progId_;
   QString server_;    // the unique name that serves our instance
   QString instance_;  // its object path
-  bool connected_ = false;
+  State state_ = State::Off;
   QDBusServiceWatcher* serverWatch_ = nullptr;
 };
 

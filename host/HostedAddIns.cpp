@@ -36,13 +36,13 @@ HostedAddIn* HostedAddIns::AddIn(const QString& progId) {
     HostedAddIn* created = addIn;
     connect(created, &HostedAddIn::Connected, this, [this, created] { Settled(created); });
     connect(created, &HostedAddIn::Disconnected, this, [this, created] { Settled(created); });
-    connect(created, &HostedAddIn::Failed, this, [this, created](const QString& message) {
-      emit Failed(created->ProgId(), message);
-      // A failed connect ends without Connected or Disconnected.
-      if (!created->IsConnected() && switchedOn_.value(created->ProgId(), false)) {
-        switchedOn_.remove(created->ProgId());
+    connect(created, &HostedAddIn::Failed, this,
+            [this, created](const QString& message) { emit Failed(created->ProgId(), message); });
+    connect(created, &HostedAddIn::NotConnected, this, [this, created] {
+      if (switchedOn_.remove(created->ProgId()) > 0) {
         emit StateChanged(created->ProgId(), false);
       }
+      Ended(created);
     });
   }
   return addIn;
@@ -58,16 +58,22 @@ void HostedAddIns::Settled(HostedAddIn* addIn) {
     switchedOn_.erase(switched);
   }
   emit StateChanged(progId, addIn->IsConnected());
-  if (ending_ > 0 && !addIn->IsConnected() && --ending_ == 0) {
+  if (ending_.contains(addIn) && addIn->IsConnected()) {
+    addIn->Disconnect();  // a connect that came in as the host ended
+  } else {
+    Ended(addIn);
+  }
+}
+
+void HostedAddIns::Ended(HostedAddIn* addIn) {
+  if (ending_.remove(addIn) && ending_.isEmpty()) {
     emit AllDisconnected();
   }
 }
 
 void HostedAddIns::ConnectSaved() {
-  for (const QString& progId : AddInsSection::Keys()) {
-    if (AddInsSection::Value(progId) == kOn) {
-      AddIn(progId)->Connect();
-    }
+  for (const QString& progId : AddInsSection::KeysWith(kOn)) {
+    AddIn(progId)->Connect();
   }
 }
 
@@ -89,14 +95,18 @@ void HostedAddIns::Switch(const QString& progId, bool on) {
 }
 
 void HostedAddIns::DisconnectAll() {
-  const QStringList connected = Connected();
-  ending_ = static_cast<int>(connected.size());
-  if (ending_ == 0) {
+  for (HostedAddIn* addIn : addIns_) {
+    if (addIn->IsConnected() || addIn->IsSwitching()) {
+      ending_.insert(addIn);
+    }
+  }
+  if (ending_.isEmpty()) {
     emit AllDisconnected();
     return;
   }
-  for (const QString& progId : connected) {
-    addIns_.value(progId)->Disconnect();
+  // Over a copy, since each add-in leaves the set as it answers.
+  for (HostedAddIn* addIn : QSet<HostedAddIn*>(ending_)) {
+    addIn->Disconnect();  // nothing yet for one that is being switched: its answer decides
   }
 }
 

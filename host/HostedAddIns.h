@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace tarvix {
@@ -28,7 +29,8 @@ class HostedAddIns : public QObject {
   /// yet to answer the last one, changes nothing.
   void Switch(const QString& progId, bool on);
   /// The host ends: disconnects and releases every connected add-in, leaving VB.INI as it is, and
-  /// emits AllDisconnected when all have answered or given up.
+  /// emits AllDisconnected, last, when all have answered or given up. An add-in that is being
+  /// switched is waited for, and disconnected once a connect has worked.
   void DisconnectAll();
 
  signals:
@@ -41,11 +43,12 @@ class HostedAddIns : public QObject {
  private:
   HostedAddIn* AddIn(const QString& progId);
   void Settled(HostedAddIn* addIn);
+  void Ended(HostedAddIn* addIn);
 
   QDBusConnection connection_;
   QMap<QString, HostedAddIn*> addIns_;
   QMap<QString, bool> switchedOn_;  // the user's switches that await their add-in's answer
-  int ending_ = -1;                 // while ending, how many add-ins have still to answer
+  QSet<HostedAddIn*> ending_;       // while the host ends, the add-ins it waits for
 };
 
 }  // namespace tarvix

@@ -1,6 +1,8 @@
 #include "Profile.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #include "AtomicFile.h"
 #include "ProfileDocument.h"
@@ -16,11 +18,17 @@ std::string FileContent(const std::string& fileName) {
   return content ? std::move(*content) : std::string();
 }
 
-std::vector<std::string> Utf8Names(const std::vector<std::string>& ansi) {
-  std::vector<std::string> names;
-  names.reserve(ansi.size());
-  for (const auto& name : ansi) {
-    names.push_back(Windows1252ToUtf8(name));
+// In place, and only where it changes something: most names are ASCII, the same in both, and a
+// section of many keys should not be copied again.
+void ToUtf8(std::string& text) {
+  if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+    text = Windows1252ToUtf8(text);
+  }
+}
+
+std::vector<std::string> Utf8Names(std::vector<std::string> names) {
+  for (auto& name : names) {
+    ToUtf8(name);
   }
   return names;
 }
@@ -53,8 +61,25 @@ std::optional<std::vector<std::string>> ProfileKeys(const std::string& fileName,
                                                     std::string_view section) {
   try {
     const std::string content = FileContent(fileName);
-    const auto names = ProfileDocument(content).KeyNames(Utf8ToWindows1252(section));
-    return names ? std::optional(Utf8Names(*names)) : std::nullopt;
+    auto names = ProfileDocument(content).KeyNames(Utf8ToWindows1252(section));
+    return names ? std::optional(Utf8Names(std::move(*names))) : std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileEntries(
+    const std::string& fileName, std::string_view section) {
+  try {
+    const std::string content = FileContent(fileName);
+    auto entries = ProfileDocument(content).Entries(Utf8ToWindows1252(section));
+    if (entries) {
+      for (auto& [key, value] : *entries) {
+        ToUtf8(key);
+        ToUtf8(value);
+      }
+    }
+    return entries;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

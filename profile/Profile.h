@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvix {
@@ -23,6 +24,11 @@ std::optional<std::string> ReadProfileString(const std::string& fileName, std::s
 /// section is missing.
 std::optional<std::vector<std::string>> ProfileKeys(const std::string& fileName,
                                                     std::string_view section);
+
+/// The keys of `section` as ProfileKeys names them, each with the value of its first line as
+/// ReadProfileString reads values, from one read of the file; nothing when the section is missing.
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileEntries(
+    const std::string& fileName, std::string_view section);
 
 /// The section names in the file's order and first spelling, each once.
 std::vector<std::string> ProfileSections(const std::string& fileName);

@@ -89,15 +89,6 @@ char32_t Folded(char32_t c) {
   }
 }
 
-// A name to tell the same name in another case apart from a new one.
-std::u32string FoldedName(std::string_view ansi) {
-  std::u32string out;
-  for (const char c : ansi) {
-    out += Folded(Windows1252Character(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
-
 enum class LineKind { Other, Header, Key };
 
 // One line, in code units: its text runs from `begin` to `contentEnd`, its line end to `end`.
@@ -235,21 +226,77 @@ std::optional<std::string> ValueIn(const Units& units, std::string_view section,
   return found;
 }
 
-// Names in the file's first spelling, each once whatever its case.
+// Names in the file's first spelling, each once whatever its case. All are gathered first, so
+// that the set that finds the later spellings is made once at its full size; it holds positions
+// in the list and folds the names only as it hashes and compares them. A file of many keys then
+// takes little more time per key than a small one.
 class NameList {
  public:
   template <class Units>
   void Add(const Units& units, const Line& line) {
-    std::string name = units.Decode(line.nameBegin, line.nameEnd);
-    if (seen_.insert(FoldedName(name)).second) {
-      names_.push_back(std::move(name));
-    }
+    names_.push_back(units.Decode(line.nameBegin, line.nameEnd));
   }
-  std::vector<std::string> Take() { return std::move(names_); }
+
+  /// The positions of the names added that are not a later spelling of one before them.
+  std::vector<std::size_t> Firsts() const {
+    std::unordered_set<std::size_t, Hash, Same> seen(names_.size(), Hash{&names_}, Same{&names_});
+    std::vector<std::size_t> firsts;
+    firsts.reserve(names_.size());
+    for (std::size_t at = 0; at < names_.size(); ++at) {
+      if (seen.insert(at).second) {
+        firsts.push_back(at);
+      }
+    }
+    return firsts;
+  }
+
+  /// The names at `positions`, which the list gives up.
+  std::vector<std::string> Take(const std::vector<std::size_t>& positions) {
+    if (positions.size() == names_.size()) {
+      return std::move(names_);
+    }
+    std::vector<std::string> taken;
+    taken.reserve(positions.size());
+    for (const std::size_t at : positions) {
+      taken.push_back(std::move(names_[at]));
+    }
+    return taken;
+  }
+  std::vector<std::string> Take() { return Take(Firsts()); }
 
  private:
+  static char32_t FoldedAt(const std::string& name, std::size_t i) {
+    return Folded(Windows1252Character(static_cast<unsigned char>(name[i])));
+  }
+  struct Hash {
+    const std::vector<std::string>* names;
+    std::size_t operator()(std::size_t at) const {
+      const std::string& name = (*names)[at];
+      std::size_t hash = name.size();
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        hash = hash * 31 + FoldedAt(name, i);
+      }
+      return hash;
+    }
+  };
+  struct Same {
+    const std::vector<std::string>* names;
+    bool operator()(std::size_t a, std::size_t b) const {
+      const std::string& one = (*names)[a];
+      const std::string& other = (*names)[b];
+      if (one.size() != other.size()) {
+        return false;
+      }
+      for (std::size_t i = 0; i < one.size(); ++i) {
+        if (FoldedAt(one, i) != FoldedAt(other, i)) {
+          return false;
+        }
+      }
+      return true;
+    }
+  };
+
   std::vector<std::string> names_;
-  std::unordered_set<std::u32string> seen_;
 };
 
 template <class Units>
@@ -265,6 +312,32 @@ std::optional<std::vector<std::string>> KeyNamesIn(const Units& units, std::stri
     return std::nullopt;
   }
   return names.Take();
+}
+
+// A key's first line gives its value, as in ValueIn.
+template <class Units>
+std::optional<std::vector<std::pair<std::string, std::string>>> EntriesIn(
+    const Units& units, std::string_view section) {
+  NameList names;
+  std::vector<std::string> values;
+  const bool found = ForEachKeyOf(units, section, [&](const Line& line) {
+    if (line.kind == LineKind::Key) {
+      names.Add(units, line);
+      values.push_back(Unquoted(units.Decode(line.valueBegin, line.valueEnd)));
+    }
+    return true;
+  });
+  if (!found) {
+    return std::nullopt;
+  }
+  const std::vector<std::size_t> firsts = names.Firsts();
+  std::vector<std::string> keys = names.Take(firsts);
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    entries.emplace_back(std::move(keys[i]), std::move(values[firsts[i]]));
+  }
+  return entries;
 }
 
 template <class Units>
@@ -335,6 +408,11 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
 
 std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const {
   return utf16_ ? KeyNamesIn(Utf16Units{bytes_}, section) : KeyNamesIn(AnsiUnits{bytes_}, section);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ProfileDocument::Entries(
+    std::string_view section) const {
+  return utf16_ ? EntriesIn(Utf16Units{bytes_}, section) : EntriesIn(AnsiUnits{bytes_}, section);
 }
 
 std::vector<std::string> ProfileDocument::SectionNames() const {

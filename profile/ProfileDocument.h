@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvix {
@@ -21,6 +22,11 @@ class ProfileDocument {
   /// The key names of `section` in the file's order and spelling, each once; nothing when the
   /// section is missing.
   std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
+
+  /// The keys of `section` as KeyNames names them, each with the value of its first line as Value
+  /// reads values, from one pass over the file; nothing when the section is missing.
+  std::optional<std::vector<std::pair<std::string, std::string>>> Entries(
+      std::string_view section) const;
 
   /// The section names in the file's order and spelling, each once.
   std::vector<std::string> SectionNames() const;

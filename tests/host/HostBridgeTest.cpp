@@ -8,12 +8,21 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <ostream>
 
 #include "BusSession.h"
+#include "HostBridge.h"
 #include "HostSessionTest.h"
 #include "HostWindow.h"
+
+// Failures show the lines as text.
+void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarvix {
 namespace {
@@ -45,14 +54,7 @@ class HostBridgeTest : public HostSessionTest {
     if (HasFatalFailure()) {
       return;
     }
-    // QProcess, not ChildProcess: the test writes to the bridge line by line and then closes
-    // its input.
-    bridge_.setProcessEnvironment(ToQt(session_->Variables()));
-    bridge_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bridge_.start(
-        QStringLiteral(TARVIX_HOST_EXECUTABLE),
-        {QStringLiteral("--bridge"), QStringLiteral("--dialect"), QStringLiteral("libreoffice")});
-    ASSERT_EQ(Next(), QStringList{QStringLiteral("ready")});
+    StartBridge();
   }
 
   void TearDown() override {
@@ -60,7 +62,21 @@ class HostBridgeTest : public HostSessionTest {
       bridge_.kill();
       bridge_.waitForFinished(kWaitMs);
     }
+    if (HasFailure()) {
+      std::fprintf(stderr, "The bridge's standard error:\n%s", Errors().constData());
+    }
     HostSessionTest::TearDown();
+  }
+
+  // QProcess, not ChildProcess: the test writes to the bridge line by line and then closes its
+  // input.
+  void StartBridge() {
+    errors_.clear();
+    bridge_.setProcessEnvironment(ToQt(session_->Variables()));
+    bridge_.start(
+        QStringLiteral(TARVIX_HOST_EXECUTABLE),
+        {QStringLiteral("--bridge"), QStringLiteral("--dialect"), QStringLiteral("libreoffice")});
+    ASSERT_EQ(Next(), QStringList{QStringLiteral("ready")});
   }
 
   void Send(const QByteArray& line) { bridge_.write(line + '\n'); }
@@ -75,7 +91,26 @@ class HostBridgeTest : public HostSessionTest {
     return QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t'));
   }
 
+  /// Ends the bridge's input: every line it writes from then on until it ends.
+  QList<QStringList> End() {
+    bridge_.closeWriteChannel();
+    EXPECT_TRUE(bridge_.waitForFinished(kWaitMs));
+    EXPECT_EQ(bridge_.exitCode(), 0);
+    QList<QStringList> lines;
+    while (bridge_.canReadLine()) {
+      lines.append(QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t')));
+    }
+    return lines;
+  }
+
+  /// What the bridge has written on its standard error so far.
+  QByteArray Errors() {
+    errors_ += bridge_.readAllStandardError();
+    return errors_;
+  }
+
   QProcess bridge_;
+  QByteArray errors_;
 };
 
 const QStringList kAdded{QStringLiteral("item-added"), QStringLiteral("/VBExt/MenuLine/1"),
@@ -145,6 +180,168 @@ TEST_F(HostBridgeTest, AMissingAddInIsReportedAndStaysOff) {
   EXPECT_EQ(Next(), (QStringList{QStringLiteral("state"), QStringLiteral("TarvixTest.Missing"),
                                  QStringLiteral("0")}));
   EXPECT_FALSE(Ini().contains("TarvixTest.Missing"));
+}
+
+QStringList AddInLine(const QString& progId, bool connected) {
+  return {QStringLiteral("addin"), progId, connected ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+TEST_F(HostBridgeTest, ConnectsAndListsAVbIniOfManyKeysAsTheProfileLayerReadsIt) {
+  // Many keys at "0" around the add-in's quoted and blank-padded "1", a later spelling of it in
+  // another case (the first one counts), a missing add-in at "1", comments, and a second section
+  // of the same name, which is never read.
+  constexpr int kManyKeys = 40000;
+  QByteArray ini = "; the host's add-ins\r\n[Add-Ins32]\r\n";
+  QList<QStringList> listing;
+  for (int i = 0; i < kManyKeys; ++i) {
+    if (i == kManyKeys / 2) {
+      ini += "  TarvixTool.TVXClass = \"1\"  \r\n; between the keys\r\nTarvixTest.Missing=1\r\n";
+      listing.append(AddInLine(QStringLiteral("TarvixTool.TVXClass"), true));
+      listing.append(AddInLine(QStringLiteral("TarvixTest.Missing"), false));
+    }
+    const QString key = QStringLiteral("TarvixTest.Key%1").arg(i);
+    ini += key.toUtf8() + "=0\r\n";
+    listing.append(AddInLine(key, false));
+  }
+  ini +=
+      "tarvixtool.tvxclass=0\r\n[Other]\r\nTarvixTest.Other=1\r\n"
+      "[add-ins32]\r\nTarvixTest.Later=1\r\n";
+  QFile file(IniPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(ini);
+  file.close();
+
+  Send("connect-saved");
+  // The missing add-in's failure and the add-in's answers come in either order.
+  QList<QStringList> connecting;
+  for (int i = 0; i < 3; ++i) {
+    connecting.append(Next());
+    ASSERT_FALSE(connecting.last().isEmpty()) << "answer " << i << " did not come";
+  }
+  std::sort(connecting.begin(), connecting.end());
+  EXPECT_EQ(connecting[0].mid(0, 2),
+            (QStringList{QStringLiteral("failed"), QStringLiteral("TarvixTest.Missing")}));
+  EXPECT_EQ(connecting[1], kAdded);
+  EXPECT_EQ(connecting[2], kOn);
+
+  Send("list");
+  QList<QStringList> listed;
+  for (QStringList line = Next(); !line.isEmpty() && line != QStringList{QStringLiteral("listed")};
+       line = Next()) {
+    listed.append(line);
+  }
+  EXPECT_EQ(listed.size(), listing.size());
+  EXPECT_TRUE(listed == listing)
+      << "the first differing line is number "
+      << std::mismatch(listed.begin(), listed.end(), listing.begin(), listing.end()).first -
+             listed.begin();
+  EXPECT_EQ(End(), (QList<QStringList>{kRemoved, kOff, {QStringLiteral("bye")}}))
+      << "no other add-in was tried";
+}
+
+TEST_F(HostBridgeTest, LeavesOutLinesOverTheLimitUpToTheirEndAndServesTheLinesAfterThem) {
+  const QStringList listing = AddInLine(QStringLiteral("TarvixTool.TVXClass"), false);
+  const QStringList listed{QStringLiteral("listed")};
+  // A list command padded by extra fields to `size` bytes, which list does not read.
+  const auto list = [](qsizetype size) { return "list\t" + QByteArray(size - 5, 'x') + '\n'; };
+  struct Case {
+    const char* name;
+    QByteArray input;
+    QList<QStringList> answers;
+    int reported;
+  };
+  const Case cases[] = {
+      {"a line at the limit", list(HostBridge::kLineLimit), {listing, listed}, 0},
+      {"a line one byte over it", list(HostBridge::kLineLimit + 1), {}, 1},
+      {"64 MiB without a line end, then the end and a command",
+       QByteArray(64 << 20, 'x') + "\nlist\n",
+       {listing, listed},
+       1},
+      {"two lines over it around a command",
+       list(HostBridge::kLineLimit * 3) + "list\n" + list(HostBridge::kLineLimit + 1),
+       {listing, listed},
+       2},
+  };
+  const QStringList marker{QStringLiteral("state"), QStringLiteral("TarvixTool.TVXClass"),
+                           QStringLiteral("0")};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (bridge_.state() == QProcess::NotRunning) {
+      StartBridge();
+    }
+    // Switching off an add-in that is off answers at once, and shows where the answers end.
+    bridge_.write(row.input + "switch\tTarvixTool.TVXClass\t0\n");
+    QList<QStringList> answers;
+    for (QStringList line = Next(); !line.isEmpty() && line != marker; line = Next()) {
+      answers.append(line);
+    }
+    EXPECT_EQ(answers, row.answers);
+    EXPECT_EQ(End(), QList<QStringList>{{QStringLiteral("bye")}});
+    const QByteArray errors = Errors();
+    EXPECT_EQ(errors.count('\n'), row.reported) << errors.toStdString();
+    for (const QByteArray& report : errors.split('\n')) {
+      if (!report.isEmpty()) {
+        EXPECT_TRUE(report.startsWith("tarvix-host: ")) << report.constData();
+        EXPECT_LT(report.size(), 200);
+      }
+    }
+  }
+}
+
+TEST_F(HostBridgeTest, TheEndOfTheInputRightAfterASwitchLetsTheAddInGoOnceAndThenSaysBye) {
+  const QStringList bye{QStringLiteral("bye")};
+  struct Case {
+    const char* name;
+    QByteArray saved;
+    QByteArray before;
+    QList<QStringList> beforeAnswers;
+    QByteArray last;
+    QList<QStringList> afterTheEnd;
+    QByteArray savedAtTheEnd;
+  };
+  const Case cases[] = {
+      {"switched off",
+       "1",
+       "connect-saved",
+       {kAdded, kOn},
+       "switch\tTarvixTool.TVXClass\t0",
+       {kRemoved, kOff, bye},
+       "0"},
+      {"switched on",
+       "0",
+       "",
+       {},
+       "switch\tTarvixTool.TVXClass\t1",
+       {kAdded, kOn, kRemoved, kOff, bye},
+       "1"},
+      {"connecting the saved add-ins",
+       "1",
+       "",
+       {},
+       "connect-saved",
+       {kAdded, kOn, kRemoved, kOff, bye},
+       "1"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    QFile ini(IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Add-Ins32]\r\nTarvixTool.TVXClass=" + row.saved + "\r\n");
+    ini.close();
+    if (bridge_.state() == QProcess::NotRunning) {
+      StartBridge();
+    }
+    if (!row.before.isEmpty()) {
+      Send(row.before);
+      for (const QStringList& answer : row.beforeAnswers) {
+        EXPECT_EQ(Next(), answer);
+      }
+    }
+    Send(row.last);
+    EXPECT_EQ(End(), row.afterTheEnd);
+    EXPECT_EQ(Errors().toStdString(), "") << "no warning of a call without a name";
+    EXPECT_TRUE(Ini().contains("TarvixTool.TVXClass=" + row.savedAtTheEnd)) << Ini().constData();
+  }
 }
 
 QString DialectOf(const QDBusConnection& connection, const QString& host) {
