@@ -2,7 +2,6 @@
 #include "StatementWords.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace tarvix {
 namespace {
@@ -10,6 +9,7 @@ namespace {
 constexpr std::string_view kContinuation = " _";
 constexpr std::string_view kContinuationIndent = "    ";
 constexpr char kQuote = '"';
+constexpr std::string_view kReopening = "+\"";
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -62,67 +62,122 @@ std::vector<std::string_view> CodePieces(std::string_view line) {
   return pieces;
 }
 
-bool CutLiteral(std::string_view piece, std::size_t room, CutPiece& cut) {
-  const std::size_t open = piece.find(kQuote);
-  if (open == std::string_view::npos) {
+namespace {
+
+// A piece still to be laid out. The rest of a cut literal reopens with `+"`, which the line does
+// not hold, so it stays the line's own text behind that reopening; with the literal's bounds and
+// length carried along, each cut costs only what it moves onto a line, however long the literal.
+struct Piece {
+  bool Reopened = false;
+  std::string_view Text;
+  // With the reopening.
+  std::size_t Characters = 0;
+  // The literal that may be cut: its first character and its closing quote in `Text`, and its
+  // length; none when `LiteralEnd` is npos.
+  std::size_t LiteralStart = 0;
+  std::size_t LiteralEnd = std::string_view::npos;
+  std::size_t LiteralCharacters = 0;
+};
+
+Piece WholePiece(std::string_view text) {
+  Piece piece{.Text = text, .Characters = CharacterCount(text)};
+  const std::size_t open = text.find(kQuote);
+  const std::size_t close = open == std::string_view::npos ? open : text.find(kQuote, open + 1);
+  if (close != std::string_view::npos) {
+    piece.LiteralStart = open + 1;
+    piece.LiteralEnd = close;
+    piece.LiteralCharacters = CharacterCount(text.substr(open + 1, close - open - 1));
+  }
+  return piece;
+}
+
+void AppendPiece(const Piece& piece, std::string& line, std::size_t& lineCharacters) {
+  if (piece.Reopened) {
+    line += kReopening;
+  }
+  line += piece.Text;
+  lineCharacters += piece.Characters;
+}
+
+// Moves the piece up to its literal and some of the literal's characters onto the line, closed by
+// a quote, so that they take `room` characters at most; false when the literal cannot be cut so.
+bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& lineCharacters) {
+  if (piece.LiteralEnd == std::string_view::npos) {
     return false;
   }
-  const std::size_t close = piece.find(kQuote, open + 1);
-  if (close == std::string_view::npos) {
+  // The piece up to the literal, and the closing quote.
+  const std::size_t before =
+      (piece.Reopened ? kReopening.size()
+                      : CharacterCount(piece.Text.substr(0, piece.LiteralStart))) +
+      1;
+  if (room <= before || piece.LiteralCharacters < 2) {
     return false;
   }
-  // The first part is the piece up to the literal, some of its characters and a closing quote.
-  const std::size_t before = CharacterCount(piece.substr(0, open + 1)) + 1;
-  const std::string_view literal = piece.substr(open + 1, close - open - 1);
-  if (room <= before || CharacterCount(literal) < 2) {
-    return false;
+  const std::size_t kept = std::min(room - before, piece.LiteralCharacters - 1);
+  const std::size_t cutAt =
+      piece.LiteralStart + BytesOfCharacters(piece.Text.substr(piece.LiteralStart), kept);
+  if (piece.Reopened) {
+    line += kReopening;
   }
-  const std::size_t keep =
-      BytesOfCharacters(literal, std::min(room - before, CharacterCount(literal) - 1));
-  cut.First = std::string(piece.substr(0, open + 1 + keep)) + kQuote;
-  cut.Rest = std::string("+") + kQuote + std::string(piece.substr(open + 1 + keep));
+  line += piece.Text.substr(0, cutAt);
+  line += kQuote;
+  lineCharacters += before + kept;
+  piece.Characters = piece.Characters - (before - 1 + kept) + kReopening.size();
+  piece.Reopened = true;
+  piece.Text.remove_prefix(cutAt);
+  piece.LiteralStart = 0;
+  piece.LiteralEnd -= cutAt;
+  piece.LiteralCharacters -= kept;
   return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PackPieces(std::span<const std::string_view> pieces,
+                                    const LinePacking& packing, std::size_t maxLine) {
+  const std::size_t endingCharacters = CharacterCount(packing.Ending);
+  std::vector<std::string> lines;
+  std::string line(packing.FirstOpening);
+  std::size_t lineCharacters = CharacterCount(line);
+  bool lineStarted = false;
+  std::size_t next = 0;
+  Piece piece = pieces.empty() ? Piece{} : WholePiece(pieces.front());
+  const auto takeWhole = [&] {
+    AppendPiece(piece, line, lineCharacters);
+    if (++next < pieces.size()) {
+      piece = WholePiece(pieces[next]);
+    }
+  };
+  while (next < pieces.size()) {
+    const std::size_t reserve = next + 1 == pieces.size() ? 0 : endingCharacters;
+    if (lineCharacters + piece.Characters + reserve <= maxLine) {
+      takeWhole();
+      lineStarted = true;
+      continue;
+    }
+    if (lineStarted) {
+      line += packing.Ending;
+      lines.push_back(std::move(line));
+      line = packing.NextOpening;
+      lineCharacters = CharacterCount(line);
+      lineStarted = false;
+      continue;
+    }
+    // Alone on its line and still too long: only a literal can be cut.
+    const std::size_t used = lineCharacters + endingCharacters;
+    if (maxLine <= used || !CutLiteral(piece, maxLine - used, line, lineCharacters)) {
+      takeWhole();
+    }
+    lineStarted = true;
+  }
+  lines.push_back(std::move(line));
+  return lines;
 }
 
 std::vector<std::string> ContinueLine(std::string_view line, std::size_t maxLine) {
   const std::string indent =
       std::string(line.substr(0, line.find_first_not_of(' '))) + std::string(kContinuationIndent);
-  std::deque<std::string> pieces;
-  for (std::string_view piece : CodePieces(line)) {
-    pieces.emplace_back(piece);
-  }
-  std::vector<std::string> lines;
-  std::string current;
-  bool lineStarted = false;
-  while (!pieces.empty()) {
-    const std::string& piece = pieces.front();
-    const std::size_t reserve = pieces.size() == 1 ? 0 : kContinuation.size();
-    if (CharacterCount(current) + CharacterCount(piece) + reserve <= maxLine) {
-      current += piece;
-      pieces.pop_front();
-      lineStarted = true;
-      continue;
-    }
-    if (lineStarted) {
-      lines.push_back(current + std::string(kContinuation));
-      current = indent;
-      lineStarted = false;
-      continue;
-    }
-    // Alone on its line and still too long: only a literal can be cut.
-    CutPiece cut;
-    const std::size_t used = CharacterCount(current) + kContinuation.size();
-    if (maxLine > used && CutLiteral(piece, maxLine - used, cut)) {
-      current += cut.First;
-      pieces.front() = cut.Rest;
-    } else {
-      current += piece;
-      pieces.pop_front();
-    }
-    lineStarted = true;
-  }
-  lines.push_back(current);
-  return lines;
+  return PackPieces(CodePieces(line), {"", indent, kContinuation}, maxLine);
 }
 
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +19,18 @@ std::size_t CharacterCount(std::string_view line);
 /// joined give the line back.
 std::vector<std::string_view> CodePieces(std::string_view line);
 
-/// A literal piece cut in two where its first part, `"..."`, has `room` characters; the second
-/// part is joined to it by `+`. Nothing when the piece holds no literal that can be cut so.
-struct CutPiece {
-  std::string First;
-  std::string Rest;
+/// What opens the first line and each later one, and what ends every line but the last.
+struct LinePacking {
+  std::string_view FirstOpening;
+  std::string_view NextOpening;
+  std::string_view Ending;
 };
-bool CutLiteral(std::string_view piece, std::size_t room, CutPiece& cut);
+
+/// The pieces laid out in order, as many on a line as fit in `maxLine` characters with the
+/// line's ending. A piece alone on its line and still too long is cut in two, joined by `+`,
+/// when it holds a literal that can be cut; otherwise it stands whole on a line of its own.
+std::vector<std::string> PackPieces(std::span<const std::string_view> pieces,
+                                    const LinePacking& packing, std::size_t maxLine);
 
 /// `line` continued with " _" at term boundaries so that no line is longer than `maxLine`
 /// characters; continuation lines start with the line's own indentation and four blanks more.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
@@ -99,43 +100,16 @@ void AppendVariableLines(std::vector<std::string>& lines, std::string_view varia
   }
   const std::string name(variable);
   lines.push_back("Dim " + name + " As String");
-  std::string current = name + " = ";
-  std::vector<std::string> pieces;
-  for (std::string_view piece : CodePieces(expression)) {
-    pieces.emplace_back(piece);
-  }
+  std::vector<std::string_view> pieces = CodePieces(expression);
   // An assignment opens with the value itself, never with a "+".
   if (pieces.front().starts_with('+')) {
-    pieces.front().erase(0, 1);
+    pieces.front().remove_prefix(1);
   }
-  std::size_t next = 0;
-  bool lineStarted = false;
-  while (next < pieces.size()) {
-    const std::string& piece = pieces[next];
-    if (CharacterCount(current) + CharacterCount(piece) <= options.MaxLine) {
-      current += piece;
-      ++next;
-      lineStarted = true;
-      continue;
-    }
-    if (lineStarted) {
-      lines.push_back(current);
-      current = name + " = " + name + " ";
-      lineStarted = false;
-      continue;
-    }
-    CutPiece cut;
-    const std::size_t used = CharacterCount(current);
-    if (options.MaxLine > used && CutLiteral(piece, options.MaxLine - used, cut)) {
-      current += cut.First;
-      pieces[next] = cut.Rest;
-    } else {
-      current += piece;
-      ++next;
-    }
-    lineStarted = true;
-  }
-  lines.push_back(current);
+  const std::string first = name + " = ";
+  const std::string next = first + name + " ";
+  std::vector<std::string> assignments = PackPieces(pieces, {first, next, ""}, options.MaxLine);
+  lines.insert(lines.end(), std::make_move_iterator(assignments.begin()),
+               std::make_move_iterator(assignments.end()));
 }
 
 }  // namespace
