@@ -10,6 +10,7 @@ constexpr std::string_view kContinuation = " _";
 constexpr std::string_view kContinuationIndent = "    ";
 constexpr char kQuote = '"';
 constexpr std::string_view kReopening = "+\"";
+constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -28,65 +29,61 @@ std::size_t BytesOfCharacters(std::string_view text, std::size_t count) {
   return at;
 }
 
-}  // namespace
-
-std::size_t CharacterCount(std::string_view line) {
-  return static_cast<std::size_t>(
-      std::ranges::count_if(line, [](char c) { return !IsContinuationByte(c); }));
-}
-
-std::vector<std::string_view> CodePieces(std::string_view line) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  bool inLiteral = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const bool opensCall = !inLiteral && line[at] == kQuote && at > start &&
-                           (line[at - 1] == '(' || line.substr(0, at).ends_with(kMsgBoxKeyword));
-    if (line[at] == kQuote) {
-      inLiteral = !inLiteral;
-    }
-    if (opensCall) {
-      pieces.push_back(line.substr(start, at - start));
-      start = at;
-      continue;
-    }
-    if (inLiteral || at == start || line[at] == kQuote) {
-      continue;
-    }
-    if (line[at] == '+' || line.substr(at).starts_with(kArgumentSeparator)) {
-      pieces.push_back(line.substr(start, at - start));
-      start = at;
-    }
-  }
-  pieces.push_back(line.substr(start));
-  return pieces;
-}
-
-namespace {
-
-// A piece still to be laid out. The rest of a cut literal reopens with `+"`, which the line does
-// not hold, so it stays the line's own text behind that reopening; with the literal's bounds and
-// length carried along, each cut costs only what it moves onto a line, however long the literal.
+// A piece of code still to be laid out, with the one literal in it that may be cut: the first
+// that opens and closes in the piece. The rest of a cut literal reopens with `+"`, which the code
+// does not hold, so it stays the code's own text behind that reopening; with the literal's bounds
+// and length carried along, each cut costs only what it moves onto a line.
 struct Piece {
   bool Reopened = false;
   std::string_view Text;
+  // Where the piece ends in the code.
+  std::size_t End = 0;
   // With the reopening.
   std::size_t Characters = 0;
-  // The literal that may be cut: its first character and its closing quote in `Text`, and its
-  // length; none when `LiteralEnd` is npos.
+  // The literal's first character and its closing quote in `Text`, and its length; no literal
+  // when `LiteralEnd` is kNone.
   std::size_t LiteralStart = 0;
-  std::size_t LiteralEnd = std::string_view::npos;
+  std::size_t LiteralEnd = kNone;
   std::size_t LiteralCharacters = 0;
 };
 
-Piece WholePiece(std::string_view text) {
-  Piece piece{.Text = text, .Characters = CharacterCount(text)};
-  const std::size_t open = text.find(kQuote);
-  const std::size_t close = open == std::string_view::npos ? open : text.find(kQuote, open + 1);
-  if (close != std::string_view::npos) {
-    piece.LiteralStart = open + 1;
-    piece.LiteralEnd = close;
-    piece.LiteralCharacters = CharacterCount(text.substr(open + 1, close - open - 1));
+// The piece of `code` that starts at `start`: code may be continued before each `+` and each
+// " , " that stand outside quoted literals, and before a literal that opens the call's
+// arguments. A whole statement can be megabytes, so one pass finds the piece's end, counts its
+// characters and finds its literal.
+Piece PieceAt(std::string_view code, std::size_t start) {
+  Piece piece;
+  std::size_t open = kNone;
+  bool inLiteral = false;
+  std::size_t at = start;
+  for (; at < code.size(); ++at) {
+    const char c = code[at];
+    if (c == kQuote) {
+      if (!inLiteral && at > start &&
+          (code[at - 1] == '(' || code.substr(0, at).ends_with(kMsgBoxKeyword))) {
+        break;
+      }
+      inLiteral = !inLiteral;
+      if (open == kNone) {
+        open = at;
+      } else if (piece.LiteralEnd == kNone) {
+        piece.LiteralEnd = at - start;
+      }
+    } else if (!inLiteral && at > start &&
+               (c == '+' || code.substr(at).starts_with(kArgumentSeparator))) {
+      break;
+    }
+    if (!IsContinuationByte(c)) {
+      ++piece.Characters;
+      if (open != kNone && at > open && piece.LiteralEnd == kNone) {
+        ++piece.LiteralCharacters;
+      }
+    }
+  }
+  piece.Text = code.substr(start, at - start);
+  piece.End = at;
+  if (piece.LiteralEnd != kNone) {
+    piece.LiteralStart = open - start + 1;
   }
   return piece;
 }
@@ -102,7 +99,7 @@ void AppendPiece(const Piece& piece, std::string& line, std::size_t& lineCharact
 // Moves the piece up to its literal and some of the literal's characters onto the line, closed by
 // a quote, so that they take `room` characters at most; false when the literal cannot be cut so.
 bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& lineCharacters) {
-  if (piece.LiteralEnd == std::string_view::npos) {
+  if (piece.LiteralEnd == kNone) {
     return false;
   }
   // The piece up to the literal, and the closing quote.
@@ -133,25 +130,26 @@ bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& 
 
 }  // namespace
 
-std::vector<std::string> PackPieces(std::span<const std::string_view> pieces,
-                                    const LinePacking& packing, std::size_t maxLine) {
+std::size_t CharacterCount(std::string_view line) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(line, [](char c) { return !IsContinuationByte(c); }));
+}
+
+std::vector<std::string> PackCode(std::string_view code, const LinePacking& packing,
+                                  std::size_t maxLine) {
   const std::size_t endingCharacters = CharacterCount(packing.Ending);
   std::vector<std::string> lines;
   std::string line(packing.FirstOpening);
   std::size_t lineCharacters = CharacterCount(line);
   bool lineStarted = false;
-  std::size_t next = 0;
-  Piece piece = pieces.empty() ? Piece{} : WholePiece(pieces.front());
-  const auto takeWhole = [&] {
-    AppendPiece(piece, line, lineCharacters);
-    if (++next < pieces.size()) {
-      piece = WholePiece(pieces[next]);
-    }
-  };
-  while (next < pieces.size()) {
-    const std::size_t reserve = next + 1 == pieces.size() ? 0 : endingCharacters;
+  Piece piece = PieceAt(code, 0);
+  bool packed = false;
+  while (!packed) {
+    const std::size_t reserve = piece.End == code.size() ? 0 : endingCharacters;
     if (lineCharacters + piece.Characters + reserve <= maxLine) {
-      takeWhole();
+      AppendPiece(piece, line, lineCharacters);
+      packed = piece.End == code.size();
+      piece = PieceAt(code, piece.End);
       lineStarted = true;
       continue;
     }
@@ -166,7 +164,9 @@ std::vector<std::string> PackPieces(std::span<const std::string_view> pieces,
     // Alone on its line and still too long: only a literal can be cut.
     const std::size_t used = lineCharacters + endingCharacters;
     if (maxLine <= used || !CutLiteral(piece, maxLine - used, line, lineCharacters)) {
-      takeWhole();
+      AppendPiece(piece, line, lineCharacters);
+      packed = piece.End == code.size();
+      piece = PieceAt(code, piece.End);
     }
     lineStarted = true;
   }
@@ -177,7 +177,7 @@ std::vector<std::string> PackPieces(std::span<const std::string_view> pieces,
 std::vector<std::string> ContinueLine(std::string_view line, std::size_t maxLine) {
   const std::string indent =
       std::string(line.substr(0, line.find_first_not_of(' '))) + std::string(kContinuationIndent);
-  return PackPieces(CodePieces(line), {"", indent, kContinuation}, maxLine);
+  return PackCode(line, {"", indent, kContinuation}, maxLine);
 }
 
 }  // namespace tarvix

@@ -100,14 +100,14 @@ void AppendVariableLines(std::vector<std::string>& lines, std::string_view varia
   }
   const std::string name(variable);
   lines.push_back("Dim " + name + " As String");
-  std::vector<std::string_view> pieces = CodePieces(expression);
   // An assignment opens with the value itself, never with a "+".
-  if (pieces.front().starts_with('+')) {
-    pieces.front().remove_prefix(1);
+  std::string_view value = expression;
+  if (value.starts_with('+')) {
+    value.remove_prefix(1);
   }
   const std::string first = name + " = ";
   const std::string next = first + name + " ";
-  std::vector<std::string> assignments = PackPieces(pieces, {first, next, ""}, options.MaxLine);
+  std::vector<std::string> assignments = PackCode(value, {first, next, ""}, options.MaxLine);
   lines.insert(lines.end(), std::make_move_iterator(assignments.begin()),
                std::make_move_iterator(assignments.end()));
 }
