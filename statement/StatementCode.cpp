@@ -50,7 +50,7 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
   const auto buttons = ButtonsOf(settings.ButtonsStyle);
   switch (options.Form) {
     case ResultForm::Statement:
-      code.Lines = {std::move(text)};
+      code.Lines.push_back(std::move(text));
       break;
     case ResultForm::If:
       code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
@@ -78,14 +78,15 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
 bool ContinueLongLines(std::vector<std::string>& lines, std::size_t maxLine) {
   std::vector<std::string> continued;
   bool withinLimit = true;
-  for (const std::string& line : lines) {
+  for (std::string& line : lines) {
     if (CharacterCount(line) <= maxLine) {
-      continued.push_back(line);
+      continued.push_back(std::move(line));
       continue;
     }
     std::vector<std::string> parts = ContinueLine(line, maxLine);
     withinLimit = withinLimit && parts.size() - 1 <= MostContinuations;
-    continued.insert(continued.end(), parts.begin(), parts.end());
+    continued.insert(continued.end(), std::make_move_iterator(parts.begin()),
+                     std::make_move_iterator(parts.end()));
   }
   lines = std::move(continued);
   return withinLimit;
@@ -155,7 +156,8 @@ CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& o
     code = FormLines(settings, options, variables);
     ContinueLongLines(code.Lines, options.MaxLine);
   }
-  lines.insert(lines.end(), code.Lines.begin(), code.Lines.end());
+  lines.insert(lines.end(), std::make_move_iterator(code.Lines.begin()),
+               std::make_move_iterator(code.Lines.end()));
   code.Lines = std::move(lines);
   return code;
 }
