@@ -144,12 +144,15 @@ std::vector<std::string> PackCode(std::string_view code, const LinePacking& pack
   bool lineStarted = false;
   Piece piece = PieceAt(code, 0);
   bool packed = false;
+  const auto takeWhole = [&] {
+    AppendPiece(piece, line, lineCharacters);
+    packed = piece.End == code.size();
+    piece = PieceAt(code, piece.End);
+  };
   while (!packed) {
     const std::size_t reserve = piece.End == code.size() ? 0 : endingCharacters;
     if (lineCharacters + piece.Characters + reserve <= maxLine) {
-      AppendPiece(piece, line, lineCharacters);
-      packed = piece.End == code.size();
-      piece = PieceAt(code, piece.End);
+      takeWhole();
       lineStarted = true;
       continue;
     }
@@ -164,9 +167,7 @@ std::vector<std::string> PackCode(std::string_view code, const LinePacking& pack
     // Alone on its line and still too long: only a literal can be cut.
     const std::size_t used = lineCharacters + endingCharacters;
     if (maxLine <= used || !CutLiteral(piece, maxLine - used, line, lineCharacters)) {
-      AppendPiece(piece, line, lineCharacters);
-      packed = piece.End == code.size();
-      piece = PieceAt(code, piece.End);
+      takeWhole();
     }
     lineStarted = true;
   }
