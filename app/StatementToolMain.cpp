@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +28,12 @@ constexpr int kReadFailureStatus = 3;
 constexpr int kWriteFailureStatus = 4;
 constexpr const char* kReadStandardInput = "-";
 constexpr std::size_t kLeastMaxLine = 80;
+constexpr std::size_t kMostMaxLine = std::numeric_limits<std::size_t>::max();
 constexpr std::string_view kEndOfOptions = "--";
 // The help context is written without quotes, so these would end the argument, the line or the
-// statement, or start a comment or a second statement.
-constexpr std::string_view kContextBreakers = "\"':";
+// statement, or start a comment or a second statement; an `=` is what "-c=5" leaves in front of
+// the value, and no help context holds one.
+constexpr std::string_view kContextBreakers = "\"':=";
 
 // A line break from a shell or a file is usually a bare LF; the builder's record holds CR LF.
 std::string WithCrLfLineBreaks(const std::string& text) {
@@ -58,11 +62,33 @@ int Finish(int status) {
   return status;
 }
 
-bool HoldsContextBreaker(std::string_view context) {
-  return std::ranges::any_of(context, [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || kContextBreakers.find(c) != std::string_view::npos;
-  });
+// An underscore after a blank at the end of a line continues the statement onto the next line of
+// wherever the code is pasted; the blank may be the one before the context. The other blanks,
+// such as tab, are control characters and refused anyway.
+bool EndsInContinuation(std::string_view context) {
+  const std::size_t last = context.find_last_not_of(' ');
+  return last != std::string_view::npos && context[last] == '_' &&
+         (last == 0 || context[last - 1] == ' ');
+}
+
+bool CouldBreakOutOfTheStatement(std::string_view context) {
+  return EndsInContinuation(context) || std::ranges::any_of(context, [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x20 || byte == 0x7F || kContextBreakers.find(c) != std::string_view::npos;
+         });
+}
+
+// CLI11 reads a number with strtoull, which wraps "-1" round to the largest there is, takes one
+// too large for 64 bits as that largest too, and reads "0x50" in hexadecimal; so N is read here,
+// in decimal digits only.
+std::optional<std::size_t> MaxLineOf(const std::string& text) {
+  std::size_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value < kLeastMaxLine) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 // CLI11 reads "--title=" as "--title" and takes the next word as its value; an empty value after
@@ -108,7 +134,7 @@ int main(int argc, char** argv) {
   std::string message = settings.MessageText;
   std::string messageOption;
   bool printStyle = false;
-  std::size_t maxLine = 0;
+  std::string maxLineText;
 
   CLI::App cli{"Prints a Visual Basic MsgBox statement, as the Tarvix builder's \"Copy\" makes it.",
                "tarvix-statement"};
@@ -152,8 +178,9 @@ int main(int argc, char** argv) {
   cli.add_option("--result", resultChoice.Given(),
                  "Code that handles the answer: " + resultChoice.HelpList())
       ->capture_default_str();
-  auto* maxLineOption = cli.add_option(
-      "--max-line", maxLine, "Continue lines longer than N (at least 80) characters with \" _\"");
+  auto* maxLineOption =
+      cli.add_option("--max-line", maxLineText,
+                     "Continue lines longer than N (at least 80) characters with \" _\"");
   maxLineOption->type_name("N");
 
   try {
@@ -193,8 +220,14 @@ int main(int argc, char** argv) {
                 " cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
                 "takes no help file or help context.");
   }
-  if (maxLineOption->count() > 0 && maxLine < kLeastMaxLine) {
-    return Fail("--max-line must be at least " + std::to_string(kLeastMaxLine) + ".");
+  std::size_t maxLine = 0;
+  if (maxLineOption->count() > 0) {
+    const auto given = MaxLineOf(maxLineText);
+    if (!given) {
+      return Fail("--max-line must be a whole number from " + std::to_string(kLeastMaxLine) +
+                  " to " + std::to_string(kMostMaxLine) + ".");
+    }
+    maxLine = *given;
   }
   if (positional->count() > 0 && messageFlag->count() > 0) {
     return Fail("give the message either as an argument or with --message, not both.");
@@ -202,10 +235,10 @@ int main(int argc, char** argv) {
   if (messageFlag->count() > 0) {
     message = messageOption;
   }
-  if (HoldsContextBreaker(settings.HelpContextText)) {
+  if (CouldBreakOutOfTheStatement(settings.HelpContextText)) {
     return Fail(
-        "the help context must not hold a double quote, a colon, an apostrophe or a control "
-        "character.");
+        "the help context must not hold a double quote, a colon, an equals sign, an apostrophe "
+        "or a control character, nor end in a lone underscore.");
   }
   if (message == kReadStandardInput) {
     std::string failure;

@@ -5,14 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "BuilderSettings.h"
+#include "RatioReporter.h"
 #include "Statement.h"
 
 namespace {
@@ -62,41 +61,21 @@ void CopyMessage(benchmark::State& state, std::size_t size) {
   state.SetBytesProcessed(state.iterations() * size);
 }
 
-// Keeps each benchmark's fastest repetition, since a busy machine only ever adds time, so that
-// the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "min") {
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-double Fastest(const std::vector<double>& times) {
-  return *std::ranges::min_element(times);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   for (std::size_t size : kSizes) {
     benchmark::RegisterBenchmark(("build/" + std::to_string(size)).c_str(), BuildStatement, size,
                                  tarvix::Dialect::Vb4)
-        ->ComputeStatistics("min", Fastest);
+        ->ComputeStatistics("min", RatioReporter::Fastest);
     benchmark::RegisterBenchmark(("memcpy/" + std::to_string(size)).c_str(), CopyMessage, size)
-        ->ComputeStatistics("min", Fastest);
+        ->ComputeStatistics("min", RatioReporter::Fastest);
   }
   for (tarvix::Dialect dialect : {tarvix::Dialect::Vb6, tarvix::Dialect::LibreOffice}) {
     const std::string name =
         "build-" + std::string(tarvix::DialectName(dialect)) + "/" + std::to_string(kLargest);
     benchmark::RegisterBenchmark(name.c_str(), BuildStatement, kLargest, dialect)
-        ->ComputeStatistics("min", Fastest);
+        ->ComputeStatistics("min", RatioReporter::Fastest);
   }
   std::vector<char*> args(argv, argv + argc);
   char repetitions[] = "--benchmark_repetitions=9";

@@ -2,7 +2,6 @@
 #include "StatementWords.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace tarvix {
 namespace {
@@ -10,6 +9,8 @@ namespace {
 constexpr std::string_view kContinuation = " _";
 constexpr std::string_view kContinuationIndent = "    ";
 constexpr char kQuote = '"';
+constexpr std::string_view kReopening = "+\"";
+constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -28,6 +29,105 @@ std::size_t BytesOfCharacters(std::string_view text, std::size_t count) {
   return at;
 }
 
+// A piece of code still to be laid out, with the one literal in it that may be cut: the first
+// that opens and closes in the piece. The rest of a cut literal reopens with `+"`, which the code
+// does not hold, so it stays the code's own text behind that reopening; with the literal's bounds
+// and length carried along, each cut costs only what it moves onto a line.
+struct Piece {
+  bool Reopened = false;
+  std::string_view Text;
+  // Where the piece ends in the code.
+  std::size_t End = 0;
+  // With the reopening.
+  std::size_t Characters = 0;
+  // The literal's first character and its closing quote in `Text`, and its length; no literal
+  // when `LiteralEnd` is kNone.
+  std::size_t LiteralStart = 0;
+  std::size_t LiteralEnd = kNone;
+  std::size_t LiteralCharacters = 0;
+};
+
+// The piece of `code` that starts at `start`: code may be continued before each `+` and each
+// " , " that stand outside quoted literals, and before a literal that opens the call's
+// arguments. A whole statement can be megabytes, so one pass finds the piece's end, counts its
+// characters and finds its literal.
+Piece PieceAt(std::string_view code, std::size_t start) {
+  Piece piece;
+  std::size_t open = kNone;
+  bool inLiteral = false;
+  std::size_t at = start;
+  for (; at < code.size(); ++at) {
+    const char c = code[at];
+    if (c == kQuote) {
+      if (!inLiteral && at > start &&
+          (code[at - 1] == '(' || code.substr(0, at).ends_with(kMsgBoxKeyword))) {
+        break;
+      }
+      inLiteral = !inLiteral;
+      if (open == kNone) {
+        open = at;
+      } else if (piece.LiteralEnd == kNone) {
+        piece.LiteralEnd = at - start;
+      }
+    } else if (!inLiteral && at > start &&
+               (c == '+' || code.substr(at).starts_with(kArgumentSeparator))) {
+      break;
+    }
+    if (!IsContinuationByte(c)) {
+      ++piece.Characters;
+      if (open != kNone && at > open && piece.LiteralEnd == kNone) {
+        ++piece.LiteralCharacters;
+      }
+    }
+  }
+  piece.Text = code.substr(start, at - start);
+  piece.End = at;
+  if (piece.LiteralEnd != kNone) {
+    piece.LiteralStart = open - start + 1;
+  }
+  return piece;
+}
+
+void AppendPiece(const Piece& piece, std::string& line, std::size_t& lineCharacters) {
+  if (piece.Reopened) {
+    line += kReopening;
+  }
+  line += piece.Text;
+  lineCharacters += piece.Characters;
+}
+
+// Moves the piece up to its literal and some of the literal's characters onto the line, closed by
+// a quote, so that they take `room` characters at most; false when the literal cannot be cut so.
+bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& lineCharacters) {
+  if (piece.LiteralEnd == kNone) {
+    return false;
+  }
+  // The piece up to the literal, and the closing quote.
+  const std::size_t before =
+      (piece.Reopened ? kReopening.size()
+                      : CharacterCount(piece.Text.substr(0, piece.LiteralStart))) +
+      1;
+  if (room <= before || piece.LiteralCharacters < 2) {
+    return false;
+  }
+  const std::size_t kept = std::min(room - before, piece.LiteralCharacters - 1);
+  const std::size_t cutAt =
+      piece.LiteralStart + BytesOfCharacters(piece.Text.substr(piece.LiteralStart), kept);
+  if (piece.Reopened) {
+    line += kReopening;
+  }
+  line += piece.Text.substr(0, cutAt);
+  line += kQuote;
+  lineCharacters += before + kept;
+  piece.Characters = piece.Characters - (before - 1 + kept) + kReopening.size();
+  piece.Reopened = true;
+  piece.Text.remove_prefix(cutAt);
+  piece.LiteralStart = 0;
+  piece.LiteralEnd -= cutAt;
+  piece.LiteralCharacters -= kept;
+  return true;
+}
+
 }  // namespace
 
 std::size_t CharacterCount(std::string_view line) {
@@ -35,94 +135,50 @@ std::size_t CharacterCount(std::string_view line) {
       std::ranges::count_if(line, [](char c) { return !IsContinuationByte(c); }));
 }
 
-std::vector<std::string_view> CodePieces(std::string_view line) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  bool inLiteral = false;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const bool opensCall = !inLiteral && line[at] == kQuote && at > start &&
-                           (line[at - 1] == '(' || line.substr(0, at).ends_with(kMsgBoxKeyword));
-    if (line[at] == kQuote) {
-      inLiteral = !inLiteral;
-    }
-    if (opensCall) {
-      pieces.push_back(line.substr(start, at - start));
-      start = at;
+std::vector<std::string> PackCode(std::string_view code, const LinePacking& packing,
+                                  std::size_t maxLine) {
+  const std::size_t endingCharacters = CharacterCount(packing.Ending);
+  std::vector<std::string> lines;
+  std::string line(packing.FirstOpening);
+  std::size_t lineCharacters = CharacterCount(line);
+  bool lineStarted = false;
+  Piece piece = PieceAt(code, 0);
+  bool packed = false;
+  const auto takeWhole = [&] {
+    AppendPiece(piece, line, lineCharacters);
+    packed = piece.End == code.size();
+    piece = PieceAt(code, piece.End);
+  };
+  while (!packed) {
+    const std::size_t reserve = piece.End == code.size() ? 0 : endingCharacters;
+    if (lineCharacters + piece.Characters + reserve <= maxLine) {
+      takeWhole();
+      lineStarted = true;
       continue;
     }
-    if (inLiteral || at == start || line[at] == kQuote) {
+    if (lineStarted) {
+      line += packing.Ending;
+      lines.push_back(std::move(line));
+      line = packing.NextOpening;
+      lineCharacters = CharacterCount(line);
+      lineStarted = false;
       continue;
     }
-    if (line[at] == '+' || line.substr(at).starts_with(kArgumentSeparator)) {
-      pieces.push_back(line.substr(start, at - start));
-      start = at;
+    // Alone on its line and still too long: only a literal can be cut.
+    const std::size_t used = lineCharacters + endingCharacters;
+    if (maxLine <= used || !CutLiteral(piece, maxLine - used, line, lineCharacters)) {
+      takeWhole();
     }
+    lineStarted = true;
   }
-  pieces.push_back(line.substr(start));
-  return pieces;
-}
-
-bool CutLiteral(std::string_view piece, std::size_t room, CutPiece& cut) {
-  const std::size_t open = piece.find(kQuote);
-  if (open == std::string_view::npos) {
-    return false;
-  }
-  const std::size_t close = piece.find(kQuote, open + 1);
-  if (close == std::string_view::npos) {
-    return false;
-  }
-  // The first part is the piece up to the literal, some of its characters and a closing quote.
-  const std::size_t before = CharacterCount(piece.substr(0, open + 1)) + 1;
-  const std::string_view literal = piece.substr(open + 1, close - open - 1);
-  if (room <= before || CharacterCount(literal) < 2) {
-    return false;
-  }
-  const std::size_t keep =
-      BytesOfCharacters(literal, std::min(room - before, CharacterCount(literal) - 1));
-  cut.First = std::string(piece.substr(0, open + 1 + keep)) + kQuote;
-  cut.Rest = std::string("+") + kQuote + std::string(piece.substr(open + 1 + keep));
-  return true;
+  lines.push_back(std::move(line));
+  return lines;
 }
 
 std::vector<std::string> ContinueLine(std::string_view line, std::size_t maxLine) {
   const std::string indent =
       std::string(line.substr(0, line.find_first_not_of(' '))) + std::string(kContinuationIndent);
-  std::deque<std::string> pieces;
-  for (std::string_view piece : CodePieces(line)) {
-    pieces.emplace_back(piece);
-  }
-  std::vector<std::string> lines;
-  std::string current;
-  bool lineStarted = false;
-  while (!pieces.empty()) {
-    const std::string& piece = pieces.front();
-    const std::size_t reserve = pieces.size() == 1 ? 0 : kContinuation.size();
-    if (CharacterCount(current) + CharacterCount(piece) + reserve <= maxLine) {
-      current += piece;
-      pieces.pop_front();
-      lineStarted = true;
-      continue;
-    }
-    if (lineStarted) {
-      lines.push_back(current + std::string(kContinuation));
-      current = indent;
-      lineStarted = false;
-      continue;
-    }
-    // Alone on its line and still too long: only a literal can be cut.
-    CutPiece cut;
-    const std::size_t used = CharacterCount(current) + kContinuation.size();
-    if (maxLine > used && CutLiteral(piece, maxLine - used, cut)) {
-      current += cut.First;
-      pieces.front() = cut.Rest;
-    } else {
-      current += piece;
-      pieces.pop_front();
-    }
-    lineStarted = true;
-  }
-  lines.push_back(current);
-  return lines;
+  return PackCode(line, {"", indent, kContinuation}, maxLine);
 }
 
 }  // namespace tarvix

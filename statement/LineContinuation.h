@@ -13,18 +13,20 @@ inline constexpr std::size_t MostContinuations = 24;
 /// The length of a line in characters (UTF-8), as an editor counts it.
 std::size_t CharacterCount(std::string_view line);
 
-/// A generated line cut where it may be continued: before each `+` and each " , " that stand
-/// outside quoted literals, and before a literal that opens the call's arguments. The pieces
-/// joined give the line back.
-std::vector<std::string_view> CodePieces(std::string_view line);
-
-/// A literal piece cut in two where its first part, `"..."`, has `room` characters; the second
-/// part is joined to it by `+`. Nothing when the piece holds no literal that can be cut so.
-struct CutPiece {
-  std::string First;
-  std::string Rest;
+/// What opens the first line and each later one, and what ends every line but the last.
+struct LinePacking {
+  std::string_view FirstOpening;
+  std::string_view NextOpening;
+  std::string_view Ending;
 };
-bool CutLiteral(std::string_view piece, std::size_t room, CutPiece& cut);
+
+/// Generated code laid out on lines of at most `maxLine` characters with their ending, as many
+/// pieces on a line as fit. The code is cut into pieces before each `+` and each " , " that stand
+/// outside quoted literals, and before a literal that opens the call's arguments. A piece alone on
+/// its line and still too long is cut in two, joined by `+`, when it holds a literal that can be
+/// cut; otherwise it stands whole on a line of its own.
+std::vector<std::string> PackCode(std::string_view code, const LinePacking& packing,
+                                  std::size_t maxLine);
 
 /// `line` continued with " _" at term boundaries so that no line is longer than `maxLine`
 /// characters; continuation lines start with the line's own indentation and four blanks more.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
@@ -49,7 +50,7 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
   const auto buttons = ButtonsOf(settings.ButtonsStyle);
   switch (options.Form) {
     case ResultForm::Statement:
-      code.Lines = {std::move(text)};
+      code.Lines.push_back(std::move(text));
       break;
     case ResultForm::If:
       code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
@@ -77,14 +78,15 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
 bool ContinueLongLines(std::vector<std::string>& lines, std::size_t maxLine) {
   std::vector<std::string> continued;
   bool withinLimit = true;
-  for (const std::string& line : lines) {
+  for (std::string& line : lines) {
     if (CharacterCount(line) <= maxLine) {
-      continued.push_back(line);
+      continued.push_back(std::move(line));
       continue;
     }
     std::vector<std::string> parts = ContinueLine(line, maxLine);
     withinLimit = withinLimit && parts.size() - 1 <= MostContinuations;
-    continued.insert(continued.end(), parts.begin(), parts.end());
+    continued.insert(continued.end(), std::make_move_iterator(parts.begin()),
+                     std::make_move_iterator(parts.end()));
   }
   lines = std::move(continued);
   return withinLimit;
@@ -99,43 +101,16 @@ void AppendVariableLines(std::vector<std::string>& lines, std::string_view varia
   }
   const std::string name(variable);
   lines.push_back("Dim " + name + " As String");
-  std::string current = name + " = ";
-  std::vector<std::string> pieces;
-  for (std::string_view piece : CodePieces(expression)) {
-    pieces.emplace_back(piece);
-  }
   // An assignment opens with the value itself, never with a "+".
-  if (pieces.front().starts_with('+')) {
-    pieces.front().erase(0, 1);
+  std::string_view value = expression;
+  if (value.starts_with('+')) {
+    value.remove_prefix(1);
   }
-  std::size_t next = 0;
-  bool lineStarted = false;
-  while (next < pieces.size()) {
-    const std::string& piece = pieces[next];
-    if (CharacterCount(current) + CharacterCount(piece) <= options.MaxLine) {
-      current += piece;
-      ++next;
-      lineStarted = true;
-      continue;
-    }
-    if (lineStarted) {
-      lines.push_back(current);
-      current = name + " = " + name + " ";
-      lineStarted = false;
-      continue;
-    }
-    CutPiece cut;
-    const std::size_t used = CharacterCount(current);
-    if (options.MaxLine > used && CutLiteral(piece, options.MaxLine - used, cut)) {
-      current += cut.First;
-      pieces[next] = cut.Rest;
-    } else {
-      current += piece;
-      ++next;
-    }
-    lineStarted = true;
-  }
-  lines.push_back(current);
+  const std::string first = name + " = ";
+  const std::string next = first + name + " ";
+  std::vector<std::string> assignments = PackCode(value, {first, next, ""}, options.MaxLine);
+  lines.insert(lines.end(), std::make_move_iterator(assignments.begin()),
+               std::make_move_iterator(assignments.end()));
 }
 
 }  // namespace
@@ -181,7 +156,8 @@ CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& o
     code = FormLines(settings, options, variables);
     ContinueLongLines(code.Lines, options.MaxLine);
   }
-  lines.insert(lines.end(), code.Lines.begin(), code.Lines.end());
+  lines.insert(lines.end(), std::make_move_iterator(code.Lines.begin()),
+               std::make_move_iterator(code.Lines.end()));
   code.Lines = std::move(lines);
   return code;
 }

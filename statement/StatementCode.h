@@ -8,7 +8,8 @@
 //                         ├─ AnswerOptions (StyleTables.h): the Case and If constants
 //                         └─ ContinueLine (LineContinuation.h), or variables (`Msg`, then
 //                            `Title` and `HelpFile`) built up first when one statement would
-//                            need more continuations than VB reads
+//                            need more continuations than VB reads; both lay their code out
+//                            with PackCode
 
 #include <cstddef>
 #include <optional>

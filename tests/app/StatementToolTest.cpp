@@ -199,23 +199,95 @@ TEST(StatementTool, SaysHowToGiveTheMessageWhenGivenTwice) {
   }
 }
 
-// A context is written without quotes, so these would end the line or add a statement.
+// A context is written without quotes, so these would end the line, add a statement or carry it
+// on to the line that follows it where it is pasted.
 TEST(StatementTool, RefusesAContextThatCouldBreakOutOfTheStatement) {
-  const char* const contexts[] = {
-      "12 : Kill \"*.*\"", "12 ' comment", "\"", ":", "'", "1\x01", "1\t2", "1\x7f", "\x1b[2J",
+  const std::vector<std::string> contexts[] = {
+      {"-c", "12 : Kill \"*.*\""},
+      {"-c", "12 ' comment"},
+      {"-c", "\""},
+      {"-c", ":"},
+      {"-c", "'"},
+      {"-c", "1\x01"},
+      {"-c", "1\t2"},
+      {"-c", "1\x7f"},
+      {"-c", "\x1b[2J"},
+      {"-c", "IDH_SAVE _"},
+      {"-c", "12 _  "},
+      {"-c", "_"},
+      {"-c", "  _"},
+      {"-c", "="},
+      {"-c", "IDH_SAVE = 1"},
+      {"-c="},
+      {"-c=12"},
+      {"--context=="},
   };
-  for (const char* context : contexts) {
-    const ProcessResult run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
-    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(context);
-    EXPECT_EQ(run.out, "") << ::testing::PrintToString(context);
+  for (const auto& context : contexts) {
+    std::vector<std::string> args{"-f", "APP.HLP", "x"};
+    args.insert(args.end() - 1, context.begin(), context.end());
+    const ProcessResult run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
     EXPECT_EQ(run.err,
               "tarvix-statement: the help context must not hold a double quote, a colon, an "
-              "apostrophe or a control character.\n")
-        << ::testing::PrintToString(context);
+              "equals sign, an apostrophe or a control character, nor end in a lone underscore.\n")
+        << ::testing::PrintToString(args);
   }
-  const ProcessResult named = RunTool({"-f", "APP.HLP", "-c", "IDH_SAVE + 1", "x"});
-  EXPECT_EQ(named.status, 0);
-  EXPECT_EQ(named.out, "MsgBox \"x\" , vbCritical , \"Dialog\" , \"APP.HLP\" , IDH_SAVE + 1\n");
+  for (const char* context : {"IDH_SAVE + 1", "IDH_SAVE_", "_IDH", "IDH_ _SAVE"}) {
+    const ProcessResult run = RunTool({"-f", "APP.HLP", "-c", context, "x"});
+    EXPECT_EQ(run.status, 0) << context;
+    EXPECT_EQ(run.out, std::string("MsgBox \"x\" , vbCritical , \"Dialog\" , \"APP.HLP\" , ") +
+                           context + "\n");
+  }
+}
+
+// CLI11 would read "-1" as the largest number there is, one too large for 64 bits as that largest
+// too, and "0x50" in hexadecimal.
+TEST(StatementTool, TakesAMaxLineOnlyAsAWholeNumberFromEightyUp) {
+  // A statement of 133 characters.
+  const std::string message(100, 'x');
+  const ProcessResult whole = RunTool({message});
+  ASSERT_EQ(whole.out.size(), 134u);
+  struct Case {
+    std::string value;
+    int status;
+    bool continued;
+  };
+  const Case cases[] = {
+      {"-80", 2, false},
+      {"-1", 2, false},
+      {"18446744073709551616", 2, false},
+      {"99999999999999999999999", 2, false},
+      {"79", 2, false},
+      {"0", 2, false},
+      {"", 2, false},
+      {"0x50", 2, false},
+      {"+80", 2, false},
+      {" 80", 2, false},
+      {"80.0", 2, false},
+      {"1e3", 2, false},
+      {"eighty", 2, false},
+      {"80", 0, true},
+      {"132", 0, true},
+      {"133", 0, false},
+      {"262516", 0, false},
+      {"18446744073709551615", 0, false},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult run = RunTool({"--max-line", c.value, message});
+    EXPECT_EQ(run.status, c.status) << c.value;
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "") << c.value;
+      EXPECT_EQ(run.err,
+                "tarvix-statement: --max-line must be a whole number from 80 to "
+                "18446744073709551615.\n")
+          << c.value;
+    } else if (c.continued) {
+      EXPECT_NE(run.out.find(" _\n"), std::string::npos) << c.value << run.out;
+    } else {
+      EXPECT_EQ(run.out, whole.out) << c.value;
+    }
+  }
 }
 
 TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
@@ -366,7 +438,6 @@ TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
       {{"--dialect", "libreoffice", "-c", "0"},
        "--context cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
        "takes no help file or help context."},
-      {{"--max-line", "79"}, "--max-line must be at least 80."},
       {{"--result", "while"},
        "unknown --result \"while\"; use one of: statement, if, select, assign."},
   };
