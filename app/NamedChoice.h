@@ -26,6 +26,7 @@ class NamedChoice {
 
   /// Where CLI11 stores the name given.
   std::string& Given() { return given_; }
+  const std::string& Given() const { return given_; }
 
   /// The names joined as the help lists them.
   std::string HelpList() const;

@@ -127,167 +127,194 @@ std::vector<std::string_view> DialectNames() {
   return names;
 }
 
-}  // namespace
+std::vector<std::string_view> ResultNames() {
+  std::vector<std::string_view> forms = tarvix::ResultFormNames();
+  forms.insert(forms.begin(), "statement");
+  return forms;
+}
 
-int main(int argc, char** argv) {
+// Why the command refuses what it was given: its exit status and the sentence that says why.
+struct Refusal {
+  int status = kBadInputStatus;
+  std::string message;
+};
+
+// What the command line gives, bound to the options that take it.
+struct Given {
   tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
   std::string message = settings.MessageText;
   std::string messageOption;
-  bool printStyle = false;
   std::string maxLineText;
-
-  CLI::App cli{"Prints a Visual Basic MsgBox statement, as the Tarvix builder's \"Copy\" makes it.",
-               "tarvix-statement"};
-  cli.set_version_flag("--version", TARVIX_VERSION);
-  auto* positional = cli.add_option("MESSAGE", message, "The message; \"-\" reads standard input");
-  auto* messageFlag =
-      cli.add_option("-m,--message", messageOption, "The message; \"-\" reads standard input");
-  NamedChoice dialectChoice("--dialect", DialectNames());
-  NamedChoice icon("--icon", tarvix::IconOptions());
-  NamedChoice buttons("--buttons", tarvix::ButtonSetOptions());
-  NamedChoice defaultButton("--default-button", tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6));
-  NamedChoice modality("--modality", tarvix::ModalityOptions());
-  std::vector<std::string_view> forms = tarvix::ResultFormNames();
-  forms.insert(forms.begin(), "statement");
-  NamedChoice resultChoice("--result", forms);
-  cli.add_option("--dialect", dialectChoice.Given(), dialectChoice.HelpList())
-      ->capture_default_str();
-  cli.add_option("-i,--icon", icon.Given(), icon.HelpList())->capture_default_str();
-  cli.add_option("-b,--buttons", buttons.Given(), buttons.HelpList())->capture_default_str();
-  cli.add_option("-d,--default-button", defaultButton.Given(),
-                 defaultButton.HelpList() + " (4: vb6 only)")
-      ->capture_default_str();
-  cli.add_option("-M,--modality", modality.Given(), modality.HelpList())->capture_default_str();
-  std::vector<bool> flagsGiven(tarvix::FlagOptions().size(), false);
+  bool printStyle = false;
+  NamedChoice dialect{"--dialect", DialectNames()};
+  NamedChoice icon{"--icon", tarvix::IconOptions()};
+  NamedChoice buttons{"--buttons", tarvix::ButtonSetOptions()};
+  NamedChoice defaultButton{"--default-button", tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6)};
+  NamedChoice modality{"--modality", tarvix::ModalityOptions()};
+  NamedChoice result{"--result", ResultNames()};
+  std::vector<bool> flagsGiven = std::vector<bool>(tarvix::FlagOptions().size(), false);
   std::vector<CLI::Option*> flagOptions;
-  for (std::size_t i = 0; i < flagsGiven.size(); ++i) {
+  CLI::Option* positional = nullptr;
+  CLI::Option* messageFlag = nullptr;
+  CLI::Option* helpFile = nullptr;
+  CLI::Option* context = nullptr;
+  CLI::Option* maxLine = nullptr;
+};
+
+// What to print, once what was given has passed every check.
+struct Request {
+  tarvix::BuilderSettings settings;
+  tarvix::CodeOptions code;
+  bool printStyle = false;
+};
+
+void AddOptions(CLI::App& cli, Given& given) {
+  cli.set_version_flag("--version", TARVIX_VERSION);
+  given.positional =
+      cli.add_option("MESSAGE", given.message, "The message; \"-\" reads standard input");
+  given.messageFlag = cli.add_option("-m,--message", given.messageOption,
+                                     "The message; \"-\" reads standard input");
+  cli.add_option("--dialect", given.dialect.Given(), given.dialect.HelpList())
+      ->capture_default_str();
+  cli.add_option("-i,--icon", given.icon.Given(), given.icon.HelpList())->capture_default_str();
+  cli.add_option("-b,--buttons", given.buttons.Given(), given.buttons.HelpList())
+      ->capture_default_str();
+  cli.add_option("-d,--default-button", given.defaultButton.Given(),
+                 given.defaultButton.HelpList() + " (4: vb6 only)")
+      ->capture_default_str();
+  cli.add_option("-M,--modality", given.modality.Given(), given.modality.HelpList())
+      ->capture_default_str();
+  for (std::size_t i = 0; i < given.flagsGiven.size(); ++i) {
     const tarvix::StyleOption& flag = tarvix::FlagOptions()[i];
-    flagOptions.push_back(cli.add_flag_function(
+    given.flagOptions.push_back(cli.add_flag_function(
         "--" + std::string(flag.CommandLineName),
-        [&flagsGiven, i](std::int64_t) { flagsGiven[i] = true; },
+        [&given, i](std::int64_t) { given.flagsGiven[i] = true; },
         "Add " + std::string(flag.Names.In(tarvix::Dialect::Vb6)) + " (vb6 only)"));
   }
-  cli.add_option("-t,--title", settings.TitleText, "The title; --title= for none")
+  cli.add_option("-t,--title", given.settings.TitleText, "The title; --title= for none")
       ->capture_default_str();
-  auto* helpFileOption = cli.add_option("-f,--help-file", settings.HelpFileText,
-                                        "The help file (not with libreoffice)");
-  auto* contextOption = cli.add_option("-c,--context", settings.HelpContextText,
-                                       "The help context (not with libreoffice)")
-                            ->capture_default_str();
-  cli.add_flag("-s,--style", printStyle, "Print the numeric style instead of the statement");
-  cli.add_option("--result", resultChoice.Given(),
-                 "Code that handles the answer: " + resultChoice.HelpList())
+  given.helpFile = cli.add_option("-f,--help-file", given.settings.HelpFileText,
+                                  "The help file (not with libreoffice)");
+  given.context = cli.add_option("-c,--context", given.settings.HelpContextText,
+                                 "The help context (not with libreoffice)")
+                      ->capture_default_str();
+  cli.add_flag("-s,--style", given.printStyle, "Print the numeric style instead of the statement");
+  cli.add_option("--result", given.result.Given(),
+                 "Code that handles the answer: " + given.result.HelpList())
       ->capture_default_str();
-  auto* maxLineOption =
-      cli.add_option("--max-line", maxLineText,
+  given.maxLine =
+      cli.add_option("--max-line", given.maxLineText,
                      "Continue lines longer than N (at least 80) characters with \" _\"");
-  maxLineOption->type_name("N");
+  given.maxLine->type_name("N");
+}
 
-  try {
-    cli.parse(WithEmptyValuesSplit(cli, argc, argv));
-  } catch (const CLI::Success& e) {
-    return Finish(cli.exit(e));
-  } catch (const CLI::ParseError& e) {
-    return Fail(e.what());
-  }
-
-  const auto dialectRow = dialectChoice.Row();
-  const auto iconRow = icon.Row();
-  const auto buttonsRow = buttons.Row();
-  const auto defaultRow = defaultButton.Row();
-  const auto modalityRow = modality.Row();
-  const auto resultRow = resultChoice.Row();
-  for (const NamedChoice* choice :
-       {&dialectChoice, &icon, &buttons, &defaultButton, &modality, &resultChoice}) {
+// The checks of the options among themselves, before any text is read.
+std::optional<Refusal> CheckOptions(const Given& given) {
+  for (const NamedChoice* choice : {&given.dialect, &given.icon, &given.buttons,
+                                    &given.defaultButton, &given.modality, &given.result}) {
     if (!choice->Row()) {
-      return Fail(choice->Refusal());
+      return Refusal{.message = choice->Refusal()};
     }
   }
-  const tarvix::Dialect dialect = tarvix::Dialects()[*dialectRow];
-  const tarvix::StyleOption& defaultEntry =
-      tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6)[*defaultRow];
-  if (*defaultRow >= tarvix::DefaultButtonOptions(dialect).size()) {
-    return Fail("--default-button " + defaultButton.Given() + " needs --dialect vb6.");
+  const tarvix::Dialect dialect = tarvix::Dialects()[*given.dialect.Row()];
+  if (*given.defaultButton.Row() >= tarvix::DefaultButtonOptions(dialect).size()) {
+    return Refusal{.message =
+                       "--default-button " + given.defaultButton.Given() + " needs --dialect vb6."};
   }
-  for (std::size_t i = 0; i < flagOptions.size(); ++i) {
-    if (flagsGiven[i] && dialect != tarvix::Dialect::Vb6) {
-      return Fail(flagOptions[i]->get_name() + " needs --dialect vb6.");
+  for (std::size_t i = 0; i < given.flagOptions.size(); ++i) {
+    if (given.flagsGiven[i] && dialect != tarvix::Dialect::Vb6) {
+      return Refusal{.message = given.flagOptions[i]->get_name() + " needs --dialect vb6."};
     }
   }
   if (dialect == tarvix::Dialect::LibreOffice &&
-      (helpFileOption->count() > 0 || contextOption->count() > 0)) {
-    return Fail(std::string(helpFileOption->count() > 0 ? "--help-file" : "--context") +
-                " cannot be used with --dialect libreoffice, since LibreOffice Basic's MsgBox "
-                "takes no help file or help context.");
+      (given.helpFile->count() > 0 || given.context->count() > 0)) {
+    return Refusal{.message =
+                       std::string(given.helpFile->count() > 0 ? "--help-file" : "--context") +
+                       " cannot be used with --dialect libreoffice, since LibreOffice "
+                       "Basic's MsgBox takes no help file or help context."};
   }
-  std::size_t maxLine = 0;
-  if (maxLineOption->count() > 0) {
-    const auto given = MaxLineOf(maxLineText);
-    if (!given) {
-      return Fail("--max-line must be a whole number from " + std::to_string(kLeastMaxLine) +
-                  " to " + std::to_string(kMostMaxLine) + ".");
-    }
-    maxLine = *given;
+  if (given.maxLine->count() > 0 && !MaxLineOf(given.maxLineText)) {
+    return Refusal{.message = "--max-line must be a whole number from " +
+                              std::to_string(kLeastMaxLine) + " to " +
+                              std::to_string(kMostMaxLine) + "."};
   }
-  if (positional->count() > 0 && messageFlag->count() > 0) {
-    return Fail("give the message either as an argument or with --message, not both.");
+  if (given.positional->count() > 0 && given.messageFlag->count() > 0) {
+    return Refusal{.message =
+                       "give the message either as an argument or with --message, not both."};
   }
-  if (messageFlag->count() > 0) {
-    message = messageOption;
+  if (CouldBreakOutOfTheStatement(given.settings.HelpContextText)) {
+    return Refusal{.message =
+                       "the help context must not hold a double quote, a colon, an equals "
+                       "sign, an apostrophe or a control character, nor end in a lone "
+                       "underscore."};
   }
-  if (CouldBreakOutOfTheStatement(settings.HelpContextText)) {
-    return Fail(
-        "the help context must not hold a double quote, a colon, an equals sign, an apostrophe "
-        "or a control character, nor end in a lone underscore.");
+  return std::nullopt;
+}
+
+// The message as given, from standard input when it is "-", and every text checked for UTF-8.
+std::optional<Refusal> ReadTexts(Given& given) {
+  if (given.messageFlag->count() > 0) {
+    given.message = given.messageOption;
   }
-  if (message == kReadStandardInput) {
+  if (given.message == kReadStandardInput) {
     std::string failure;
     auto input = ReadStandardInput(failure);
     if (!input) {
-      return Fail("cannot read the message from standard input: " + failure + ".",
-                  kReadFailureStatus);
+      return Refusal{kReadFailureStatus,
+                     "cannot read the message from standard input: " + failure + "."};
     }
-    message = std::move(*input);
+    given.message = std::move(*input);
   }
   const std::pair<const char*, const std::string*> texts[] = {
-      {"message", &message},
-      {"title", &settings.TitleText},
-      {"help file", &settings.HelpFileText},
-      {"help context", &settings.HelpContextText},
+      {"message", &given.message},
+      {"title", &given.settings.TitleText},
+      {"help file", &given.settings.HelpFileText},
+      {"help context", &given.settings.HelpContextText},
   };
   for (const auto& [name, text] : texts) {
     if (const auto bad = tarvix::FirstBadUtf8Byte(*text)) {
-      return Fail(std::string("the ") + name +
-                  " is not valid UTF-8: the first bad byte is at offset " + std::to_string(*bad) +
-                  ".");
+      return Refusal{.message = std::string("the ") + name +
+                                " is not valid UTF-8: the first bad byte is at offset " +
+                                std::to_string(*bad) + "."};
     }
   }
-  settings.MessageText = WithCrLfLineBreaks(message);
-  settings.TitleText = WithCrLfLineBreaks(settings.TitleText);
-  settings.HelpFileText = WithCrLfLineBreaks(settings.HelpFileText);
-  settings.IconStyle = tarvix::IconOptions()[*iconRow].Value;
-  settings.ButtonsStyle = tarvix::ButtonSetOptions()[*buttonsRow].ItemNumber;
-  settings.DefaultButtonStyle = defaultEntry.ItemNumber;
-  settings.ModalityStyle = tarvix::ModalityOptions()[*modalityRow].ItemNumber;
-  settings.FlagsStyle = FlagsStyle(flagsGiven);
+  return std::nullopt;
+}
 
-  if (printStyle) {
-    // The tables' values always fit, so an overflow cannot come from the command line. VB6 forms
-    // its style as a Long, the others as an Integer.
-    if (dialect == tarvix::Dialect::Vb6) {
-      std::cout << tarvix::ComputeLongStyleValue(settings).Value << '\n';
-    } else {
-      std::cout << tarvix::ComputeStyleValue(settings).Value << '\n';
-    }
-    return Finish(0);
+// What was given, checked, as the builder's record and the form of the code.
+Request RequestOf(Given& given) {
+  Request request;
+  request.settings = given.settings;
+  request.settings.MessageText = WithCrLfLineBreaks(given.message);
+  request.settings.TitleText = WithCrLfLineBreaks(given.settings.TitleText);
+  request.settings.HelpFileText = WithCrLfLineBreaks(given.settings.HelpFileText);
+  request.settings.IconStyle = tarvix::IconOptions()[*given.icon.Row()].Value;
+  request.settings.ButtonsStyle = tarvix::ButtonSetOptions()[*given.buttons.Row()].ItemNumber;
+  request.settings.DefaultButtonStyle =
+      tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6)[*given.defaultButton.Row()].ItemNumber;
+  request.settings.ModalityStyle = tarvix::ModalityOptions()[*given.modality.Row()].ItemNumber;
+  request.settings.FlagsStyle = FlagsStyle(given.flagsGiven);
+  request.code.Language = tarvix::Dialects()[*given.dialect.Row()];
+  request.code.Form = *given.result.Row() == 0 ? tarvix::ResultForm::Statement
+                                               : *tarvix::ResultFormNamed(given.result.Given());
+  request.code.MaxLine = given.maxLine->count() > 0 ? *MaxLineOf(given.maxLineText) : 0;
+  request.printStyle = given.printStyle;
+  return request;
+}
+
+int PrintStyle(const Request& request) {
+  // The tables' values always fit, so an overflow cannot come from the command line. VB6 forms
+  // its style as a Long, the others as an Integer.
+  if (request.code.Language == tarvix::Dialect::Vb6) {
+    std::cout << tarvix::ComputeLongStyleValue(request.settings).Value << '\n';
+  } else {
+    std::cout << tarvix::ComputeStyleValue(request.settings).Value << '\n';
   }
+  return Finish(0);
+}
 
-  tarvix::CodeOptions options;
-  options.Language = dialect;
-  options.Form = *resultRow == 0 ? tarvix::ResultForm::Statement
-                                 : *tarvix::ResultFormNamed(resultChoice.Given());
-  options.MaxLine = maxLine;
-  const tarvix::CodeResult result = tarvix::BuildMsgBoxCode(settings, options);
+int PrintCode(const Request& request) {
+  const tarvix::CodeResult result = tarvix::BuildMsgBoxCode(request.settings, request.code);
   if (result.Outcome == tarvix::StatementOutcome::EmptyMessage) {
     std::cerr << "You have not entered a message.\n";
     return kEmptyMessageStatus;
@@ -309,4 +336,26 @@ int main(int argc, char** argv) {
                  "--max-line 1023 splits the statement.\n";
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Given given;
+  CLI::App cli{"Prints a Visual Basic MsgBox statement, as the Tarvix builder's \"Copy\" makes it.",
+               "tarvix-statement"};
+  AddOptions(cli, given);
+  try {
+    cli.parse(WithEmptyValuesSplit(cli, argc, argv));
+  } catch (const CLI::Success& e) {
+    return Finish(cli.exit(e));
+  } catch (const CLI::ParseError& e) {
+    return Fail(e.what());
+  }
+  if (std::optional<Refusal> refusal = CheckOptions(given);
+      refusal || (refusal = ReadTexts(given))) {
+    return Fail(refusal->message, refusal->status);
+  }
+  const Request request = RequestOf(given);
+  return request.printStyle ? PrintStyle(request) : PrintCode(request);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct ToolCase {
   std::string err;
   int status;
 };
+
+// Runs each case and checks all it leaves: output, messages and exit status.
+void ExpectEachRun(std::span<const ToolCase> cases) {
+  for (const ToolCase& c : cases) {
+    const ProcessResult run = RunTool(c.args, c.input);
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
+  }
+}
 
 constexpr const char* kInitial = "MsgBox \"Your Dialog Message here.\" , vbCritical , \"Dialog\"\n";
 
@@ -88,12 +99,7 @@ TEST(StatementTool, PrintsTheStatementAndReportsAsTheBuilderDoes) {
       {"empty message", {""}, "", "", "You have not entered a message.\n", 1},
       {"empty standard input", {"-"}, "\n", "", "You have not entered a message.\n", 1},
   };
-  for (const auto& c : cases) {
-    const ProcessResult run = RunTool(c.args, c.input);
-    EXPECT_EQ(run.out, c.out) << c.name;
-    EXPECT_EQ(run.err, c.err) << c.name;
-    EXPECT_EQ(run.status, c.status) << c.name;
-  }
+  ExpectEachRun(cases);
 }
 
 TEST(StatementTool, RefusesBadInputWithOneLineAndStatusTwo) {
@@ -418,12 +424,7 @@ TEST(StatementTool, WritesEachDialectAndForm) {
        0},
       {"a short line is not continued", {"--max-line", "80"}, "", kInitial, "", 0},
   };
-  for (const auto& c : cases) {
-    const ProcessResult run = RunTool(c.args, c.input);
-    EXPECT_EQ(run.out, c.out) << c.name;
-    EXPECT_EQ(run.err, c.err) << c.name;
-    EXPECT_EQ(run.status, c.status) << c.name;
-  }
+  ExpectEachRun(cases);
 }
 
 TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {
