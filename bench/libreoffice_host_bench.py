@@ -85,6 +85,8 @@ class Bench:
         self.ide.choose("vnd.tarvix:Manager")
 
     def _start_hung_add_in(self, session):
+        # The bridge, which the office starts, says when each click's answer came.
+        session.env["TARVIX_BRIDGE_REPORTS_ANSWERS"] = "1"
         # The activated add-in logs where the bus's own environment says.
         session.env["TARVIX_PAINT_LOG"] = os.path.join(session.folder, "paint.log")
         subprocess.run(["dbus-update-activation-environment", "TARVIX_PAINT_LOG"],

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "BridgeLine.h"
 #include "HostApplication.h"
 #include "HostMenuItems.h"
 #include "HostMenuLine.h"
@@ -20,28 +21,6 @@ namespace {
 // What a pipe holds, so that a long burst of input takes few wake-ups.
 constexpr int kReadChunk = 64 * 1024;
 const QString kOn = QStringLiteral("1");
-
-QString Escaped(QString field) {
-  return field.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-      .replace(QLatin1Char('\t'), QLatin1String("\\t"))
-      .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-}
-
-QString Unescaped(const QString& field) {
-  QString plain;
-  plain.reserve(field.size());
-  for (qsizetype i = 0; i < field.size(); ++i) {
-    if (field[i] == QLatin1Char('\\') && i + 1 < field.size()) {
-      const QChar next = field[++i];
-      plain.append(next == QLatin1Char('t')   ? QChar(QLatin1Char('\t'))
-                   : next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
-                                              : next);
-    } else {
-      plain.append(field[i]);
-    }
-  }
-  return plain;
-}
 
 }  // namespace
 
@@ -122,11 +101,8 @@ void HostBridge::Take(QByteArrayView bytes) {
       leavingOut_ = false;
       continue;
     }
-    QStringList fields = QString::fromUtf8(pending_).split(QLatin1Char('\t'));
+    const QStringList fields = BridgeLine::Decode(pending_);
     pending_.clear();
-    for (QString& field : fields) {
-      field = Unescaped(field);
-    }
     Handle(fields);
   }
 }
@@ -156,22 +132,25 @@ void HostBridge::Handle(const QStringList& fields) {
 
 void HostBridge::Show(HostMenuLine* line) {
   const QString path = line->Path();
-  connect(line, &HostMenuLine::ClickAnswered, this, [this, path] {
-    // The moment the answer came, on the clock that every process of the machine shares, since the
-    // environment hears of it only a pipe later.
-    const auto came = std::chrono::steady_clock::now().time_since_epoch();
-    Send({QStringLiteral("answered"), path,
-          QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(came).count())});
-  });
+  if (ReportsAnswers()) {
+    connect(line, &HostMenuLine::ClickAnswered, this, [this, path] {
+      // The moment the answer came, on the clock that every process of the machine shares, since
+      // the environment hears of it only a pipe later.
+      const auto came = std::chrono::steady_clock::now().time_since_epoch();
+      Send({QStringLiteral("answered"), path,
+            QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(came).count())});
+    });
+  }
   Send({QStringLiteral("item-added"), path, line->Caption()});
 }
 
+bool HostBridge::ReportsAnswers() {
+  static const bool reports = qEnvironmentVariableIsSet(kReportAnswersVariable);
+  return reports;
+}
+
 void HostBridge::Queue(const QStringList& fields) {
-  QStringList escaped;
-  for (const QString& field : fields) {
-    escaped.append(Escaped(field));
-  }
-  const QByteArray line = escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
+  const QByteArray line = BridgeLine::Encode(fields);
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
 }
 

@@ -16,13 +16,12 @@ class HostMenuLine;
 
 /// The host for an environment that cannot serve D-Bus itself (LibreOffice): this process serves
 /// the host's objects and keeps the add-ins of VB.INI, and the environment only shows the menu and
-/// passes clicks on, over a pipe of text lines, one message a line, fields parted by tabs (a tab,
-/// line feed or backslash inside a field is written \t, \n or \\).
+/// passes clicks on, over a pipe of text lines, one message a line (see BridgeLine).
 ///
 /// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item>
 /// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
-///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> |
-///   answered <item> <when> | bye
+///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> | bye
+/// and, for tests and benchmarks alone, with kReportAnswersVariable set: answered <item> <when>,
 /// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
 /// machine's monotonic clock (CLOCK_MONOTONIC).
 /// The end of the input is the end of the environment: every add-in is disconnected and released,
@@ -32,6 +31,9 @@ class HostBridge : public QObject {
   Q_OBJECT
 
  public:
+  /// The variable that, set to anything, makes the bridge report each click's answer; only tests
+  /// and benchmarks set it, to see a click arrive and to time it where the add-in answers.
+  static constexpr char kReportAnswersVariable[] = "TARVIX_BRIDGE_REPORTS_ANSWERS";
   /// The longest line taken in, in bytes without its line end.
   static constexpr qsizetype kLineLimit = 64 * 1024;
 
@@ -53,6 +55,7 @@ class HostBridge : public QObject {
   void Take(QByteArrayView bytes);
   void Handle(const QStringList& fields);
   void Show(HostMenuLine* line);
+  static bool ReportsAnswers();
   /// Writes a line behind the ones before it, to go with the next Send.
   void Queue(const QStringList& fields);
   void Send(const QStringList& fields);

@@ -80,6 +80,8 @@ class ModalShowRequestTest : public testing::TestWithParam<Requester> {
       variables.insert(QString::fromStdString(entry.substr(0, equals)),
                        QString::fromStdString(entry.substr(equals + 1)));
     }
+    // The bridge says when the add-in has answered a click, as it does only for tests.
+    variables.insert(QStringLiteral("TARVIX_BRIDGE_REPORTS_ANSWERS"), QStringLiteral("1"));
     bridge_.setProcessEnvironment(variables);
     bridge_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bridge_.start(QStringLiteral(TARVIX_HOST_EXECUTABLE), {QStringLiteral("--bridge")});

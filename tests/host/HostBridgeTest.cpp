@@ -70,9 +70,14 @@ class HostBridgeTest : public HostSessionTest {
 
   // QProcess, not ChildProcess: the test writes to the bridge line by line and then closes its
   // input.
-  void StartBridge() {
+  // With `reportAnswers`, the bridge says when each click's answer came, as only tests ask.
+  void StartBridge(bool reportAnswers = true) {
     errors_.clear();
-    bridge_.setProcessEnvironment(ToQt(session_->Variables()));
+    QProcessEnvironment variables = ToQt(session_->Variables());
+    if (reportAnswers) {
+      variables.insert(QLatin1String(HostBridge::kReportAnswersVariable), QStringLiteral("1"));
+    }
+    bridge_.setProcessEnvironment(variables);
     bridge_.start(
         QStringLiteral(TARVIX_HOST_EXECUTABLE),
         {QStringLiteral("--bridge"), QStringLiteral("--dialect"), QStringLiteral("libreoffice")});
@@ -120,6 +125,20 @@ const QStringList kOn{QStringLiteral("state"), QStringLiteral("TarvixTool.TVXCla
                       QStringLiteral("1")};
 const QStringList kOff{QStringLiteral("state"), QStringLiteral("TarvixTool.TVXClass"),
                        QStringLiteral("0")};
+
+TEST_F(HostBridgeTest, ReportsNoAnswersUnlessATestAsks) {
+  bridge_.kill();
+  bridge_.waitForFinished(kWaitMs);
+  StartBridge(false);
+  Send("connect-saved");
+  EXPECT_EQ(Next(), kAdded);
+  EXPECT_EQ(Next(), kOn);
+  Send("click\t/VBExt/MenuLine/1");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
+  Send("list");
+  EXPECT_EQ(Next().value(0), QStringLiteral("addin"));
+}
 
 TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
   Send("connect-saved");

@@ -11,29 +11,11 @@ import threading
 import unohelper
 from com.sun.star.frame import XTerminateListener
 
-from tarvixlo import mainthread, notice
+from tarvixlo import bridgeline, mainthread, notice
 
 TITLE = "Tarvix"
 # The host disconnects each add-in within its 5 s limit; past that LibreOffice ends anyway.
 END_WAIT_S = 7
-
-
-def _escaped(field):
-    return field.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
-
-
-def _unescaped(field):
-    if "\\" not in field:
-        return field
-    plain, i = [], 0
-    while i < len(field):
-        if field[i] == "\\" and i + 1 < len(field):
-            i += 1
-            plain.append({"t": "\t", "n": "\n"}.get(field[i], field[i]))
-        else:
-            plain.append(field[i])
-        i += 1
-    return "".join(plain)
 
 
 def _program():
@@ -142,12 +124,8 @@ class Host:
 
     # --- the pipe
 
-    @staticmethod
-    def _line(*fields):
-        return ("\t".join(_escaped(f) for f in fields) + "\n").encode("utf-8")
-
     def _send(self, *fields):
-        self._write(self._line(*fields))
+        self._write(bridgeline.encode(*fields))
 
     def _write(self, line):
         # Straight to the pipe, and under a lock of its own: lines from several threads never mix,
@@ -169,8 +147,7 @@ class Host:
     def _read(self):
         process = self._process
         for raw in process.stdout:
-            fields = [_unescaped(f) for f in raw.decode("utf-8", "replace").rstrip("\n").split("\t")]
-            self._handle(fields)
+            self._handle(bridgeline.decode(raw))
         process.wait()
         with self._lock:
             stopping = self._stopping
@@ -185,7 +162,7 @@ class Host:
         if kind == "item-added" and len(args) == 2:
             with self._lock:
                 self._items.append((args[0], args[1]))
-                self._click_lines[args[0]] = self._line("click", args[0])
+                self._click_lines[args[0]] = bridgeline.encode("click", args[0])
         elif kind == "item-removed" and len(args) == 1:
             with self._lock:
                 self._items = [item for item in self._items if item[0] != args[0]]
