@@ -118,7 +118,8 @@ class Host:
         self._send("list")
 
     def wait_answered(self, count, timeout):
-        """Until `count` AfterClick answers have come; false if they did not within `timeout`."""
+        """Until `count` AfterClick answers have come; false if they did not within `timeout`.
+        For a benchmark, whose bridge reports the answers (TARVIX_BRIDGE_REPORTS_ANSWERS)."""
         with self._answered:
             return self._answered.wait_for(lambda: self.answered >= count, timeout)
 
@@ -182,6 +183,7 @@ class Host:
         elif kind == "failed" and len(args) == 2:
             self._tell(args[0], args[1])
         elif kind == "answered":
+            # Only a bridge started with TARVIX_BRIDGE_REPORTS_ANSWERS says so, for a benchmark.
             with self._answered:
                 if len(args) == 2 and args[1].isdigit():
                     self.last_answer_ns = int(args[1])
