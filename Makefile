@@ -8,6 +8,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CONFIG      = -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Ninja for a build folder made afresh: it starts each target's compiles before the libraries it
+# links are built, where make waits for them. A folder made before keeps its generator.
+generator   = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: all deps build run install test package package-check bench fuzz format format-check clean
 
@@ -17,26 +20,27 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) $(CONFIG)
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CONFIG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the two programs that `run` starts, optimised and without the tests, so that a fresh clone
 # shows the builder as soon as it can.
 run: deps
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B $(RUN_BUILD) $(call generator,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target tarvix tarvix-statement
 	@scripts/run-builder $(RUN_BUILD)
 
 # The programs and their desktop files under $(PREFIX), from the same build as `run`.
 install: deps
-	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(RUN_BUILD) $(call generator,$(RUN_BUILD)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	cmake --install $(RUN_BUILD)
 
 test: format-check build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
-	cmake -S . -B $(ASAN_BUILD) $(CONFIG) -DTARVIX_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) $(CONFIG) -DTARVIX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
@@ -54,7 +58,7 @@ bench: build
 	@scripts/run-benchmarks $(BUILD)
 
 fuzz: deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CONFIG) -DTARVIX_FUZZ=ON
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) $(CONFIG) -DTARVIX_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target statement_fuzzer
 	scripts/run-fuzzer $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
