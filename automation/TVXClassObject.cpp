@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <utility>
 
-#include "AutomationError.h"
+#include "CallError.h"
 #include "RemoteApplication.h"
 #include "RemotePeer.h"
 #include "TVXClassAdaptor.h"
@@ -123,7 +123,7 @@ void TVXClassObject::Answer(std::exception_ptr failure) {
   if (failure) {
     try {
       std::rethrow_exception(failure);
-    } catch (const AutomationError& error) {
+    } catch (const CallError& error) {
       reply = currentCall_.createErrorReply(QString::fromStdString(error.Name()),
                                             QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
@@ -143,14 +143,14 @@ QDBusObjectPath TVXClassObject::ExportHandler(const std::shared_ptr<TVXEvents>& 
     auto* events = new TVXEventsObject(handler, Peer(), this);
     if (!connection_.registerObject(handlerPath, events, QDBusConnection::ExportAdaptors)) {
       delete events;
-      throw AutomationError(QDBusError::errorString(QDBusError::Failed).toStdString(),
-                            "The add-in could not offer its click handler on the bus.");
+      throw CallError(QDBusError::errorString(QDBusError::Failed).toStdString(),
+                      "The add-in could not offer its click handler on the bus.");
     }
     events_ = events;
   }
   if (events_->Events() != handler) {
-    throw AutomationError(QDBusError::errorString(QDBusError::InvalidArgs).toStdString(),
-                          "Only the add-in's own click handler can be connected.");
+    throw CallError(QDBusError::errorString(QDBusError::InvalidArgs).toStdString(),
+                    "Only the add-in's own click handler can be connected.");
   }
   return QDBusObjectPath(handlerPath);
 }
