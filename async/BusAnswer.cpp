@@ -19,7 +19,7 @@ class BusAnswerWaiter : public QObject {
         watcher_(new QDBusPendingCallWatcher(answer.call_, this)),
         deadline_(new QTimer(this)) {
     connect(watcher_, &QDBusPendingCallWatcher::finished, this, [this] { Resume(false); });
-    // A coarse timer may fire up to a twentieth early, and the limit is a promise to hosts.
+    // A coarse timer may fire up to a twentieth early, and the limit is a promise to the peer.
     deadline_->setTimerType(Qt::PreciseTimer);
     deadline_->setSingleShot(true);
     connect(deadline_, &QTimer::timeout, this, [this] { Resume(true); });
