@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "AutomationError.h"
+#include "AddInErrors.h"
+#include "CallError.h"
 #include "Dialect.h"
 #include "TVXEvents.h"
 #include "VBAddInMenu.h"
@@ -15,6 +16,17 @@ namespace tarvix {
 namespace {
 
 constexpr char kMenuCaption[] = "Tarvix";
+
+// The object behind `reference`; an empty reference fails the step like Visual Basic's "Object
+// variable not set".
+template <class T>
+T& Use(const std::shared_ptr<T>& reference) {
+  if (!reference) {
+    throw CallError(kObjectNotSetError,
+                    "Object variable not set: the add-in is not connected to that object.");
+  }
+  return *reference;
+}
 
 }  // namespace
 
@@ -49,7 +61,7 @@ Async<> TVXClass::ConnectAddIn(std::shared_ptr<VBApplication> VBInstance) {
   std::optional<Dialect> hostDialect;
   try {
     hostDialect = DialectNamed(co_await asking);
-  } catch (const AutomationError&) {
+  } catch (const CallError&) {
   }
   ClickHandler->SetHostDialect(hostDialect.value_or(Dialect::Vb4));
 }

@@ -13,7 +13,7 @@ class VBApplication;
 class VBMenuLine;
 
 /// The add-in's public class: the environment connects the add-in through it. Each step of a
-/// call runs in order, and may wait for the environment; a failing step throws AutomationError
+/// call runs in order, and may wait for the environment; a failing step throws CallError
 /// where the call is awaited, and the steps before it stay done. The caller runs one call of an
 /// object at a time.
 ///

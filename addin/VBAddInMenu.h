@@ -8,7 +8,7 @@ namespace tarvix {
 
 class VBMenuItems;
 
-/// The environment's Add-Ins menu. A failing call throws AutomationError where it is awaited.
+/// The environment's Add-Ins menu. A failing call throws CallError where it is awaited.
 class VBAddInMenu {
  public:
   virtual ~VBAddInMenu() = default;

@@ -9,7 +9,7 @@ namespace tarvix {
 
 class VBAddInMenu;
 
-/// The development environment's application object. A failing call throws AutomationError
+/// The development environment's application object. A failing call throws CallError
 /// where it is awaited.
 class VBApplication {
  public:

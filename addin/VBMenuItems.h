@@ -9,7 +9,7 @@ namespace tarvix {
 
 class VBMenuLine;
 
-/// The Add-Ins menu's collection of items. A failing call throws AutomationError where it is
+/// The Add-Ins menu's collection of items. A failing call throws CallError where it is
 /// awaited. Arguments are taken by value, because the call outlives the caller's expression.
 class VBMenuItems {
  public:

@@ -9,7 +9,7 @@ namespace tarvix {
 
 class TVXEvents;
 
-/// One item of the Add-Ins menu. A failing call throws AutomationError where it is awaited.
+/// One item of the Add-Ins menu. A failing call throws CallError where it is awaited.
 class VBMenuLine {
  public:
   virtual ~VBMenuLine() = default;

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "AutomationError.h"
+#include "AddInErrors.h"
 #include "BuilderWindow.h"
+#include "CallError.h"
 #include "TVXClass.h"
 #include "TVXEvents.h"
 #include "VBAddInMenu.h"
@@ -36,7 +37,7 @@ struct HostLog {
   void Record(const std::string& operation, const std::string& detail = {}) {
     calls.push_back(detail.empty() ? operation : operation + " " + detail);
     if (operation == failing && failAfter-- <= 0) {
-      throw AutomationError("com.example.Host.Failed", operation + " failed.");
+      throw CallError("com.example.Host.Failed", operation + " failed.");
     }
   }
 };
@@ -143,7 +144,7 @@ class TVXClassTest : public testing::Test {
   static std::string ErrorOf(Step step) {
     try {
       step();
-    } catch (const AutomationError& error) {
+    } catch (const CallError& error) {
       return error.Name();
     }
     return {};

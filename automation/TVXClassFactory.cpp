@@ -5,8 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 
+#include "AddInErrors.h"
 #include "AddInLimits.h"
-#include "AutomationError.h"
 #include "ClassFactoryAdaptor.h"
 #include "TVXClassObject.h"
 

@@ -64,8 +64,9 @@ QDBusObjectPath RemotePeer::EmptyReference() {
   return QDBusObjectPath(QStringLiteral("/"));
 }
 
-HostAnswer RemotePeer::Answer(const QDBusPendingCall& call) {
-  return HostAnswer(call, AddInLimits::HostCallTimeoutMs());
+BusAnswer RemotePeer::Answer(const QDBusPendingCall& call) {
+  return BusAnswer(call, AddInLimits::HostCallTimeoutMs(),
+                   "The development environment did not answer the add-in in time.");
 }
 
 }  // namespace tarvix

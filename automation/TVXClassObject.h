@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QString>
-#include <deque>
 #include <memory>
-#include <optional>
 
 #include "Async.h"
+#include "CallQueue.h"
 #include "OwnedBusObject.h"
 #include "ProcessHold.h"
 #include "TVXClass.h"
 
+class QDBusMessage;
 class QDBusObjectPath;
 
 namespace tarvix {
@@ -23,8 +22,8 @@ class TVXEventsObject;
 /// A TVXClass object on the bus, at "/TarvixTool/TVXClass/<n>", owned by the connection that
 /// created it. While it exists, the process keeps running.
 ///
-/// Its calls are served one after another in the order they arrive; while one waits for the
-/// host, the next ones wait for it, and the rest of the add-in goes on serving.
+/// Its calls are served one after another in the order they arrive (CallQueue); while one waits
+/// for the host, the next ones wait for it, and the rest of the add-in goes on serving.
 class TVXClassObject : public OwnedBusObject {
   Q_OBJECT
 
@@ -43,10 +42,10 @@ class TVXClassObject : public OwnedBusObject {
   bool AdmitsCaller(const QDBusContext& context) const;
 
   /// Whether calls are being served or wait.
-  bool IsBusy() const { return serving_ || !queue_.empty(); }
+  bool IsBusy() const { return calls_.IsBusy(); }
 
   /// Whether the owner's release has been answered, so that the object is as good as gone.
-  bool IsReleased() const { return released_; }
+  bool IsReleased() const { return calls_.IsClosed(); }
 
   /// Answers `release` in its turn, after the calls that came before it, then emits Released.
   void QueueRelease(const QDBusMessage& release);
@@ -64,26 +63,16 @@ class TVXClassObject : public OwnedBusObject {
   QStringList ChildNodes() const override;
 
  private:
-  struct QueuedCall {
-    QDBusMessage message;
-    std::optional<Async<>> steps;  // none for the owner's release
-  };
-
   QDBusObjectPath ExportHandler(const std::shared_ptr<TVXEvents>& handler);
   void Queue(Async<> steps);
-  void ServeNext();
-  void Answer(std::exception_ptr failure);
 
   QDBusConnection connection_;
   QString path_;
   TVXEventsObject* events_ = nullptr;
   TVXClass addIn_;
-  std::deque<QueuedCall> queue_;
-  std::optional<Async<>> current_;
-  QDBusMessage currentCall_;
-  bool serving_ = false;
-  bool released_ = false;
   ProcessHold keepsProcessAlive_;
+  // Last, so that it goes first: the steps under way and those waiting use addIn_.
+  CallQueue calls_;
 };
 
 }  // namespace tarvix

@@ -6,7 +6,7 @@
 #include <QDBusVariant>
 #include <utility>
 
-#include "AutomationError.h"
+#include "CallError.h"
 #include "RemoteAddInMenu.h"
 #include "RemotePeer.h"
 #include "VBExtApplicationProxy.h"
@@ -45,9 +45,9 @@ Async<std::string> RemoteApplication::Dialect() {
   co_await peer->Answer(reply);
   const QVariant value = reply.value().variant();
   if (value.metaType() != QMetaType::fromType<QString>()) {
-    throw AutomationError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
-                          "The development environment named its Basic with something other "
-                          "than a text.");
+    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
+                    "The development environment named its Basic with something other "
+                    "than a text.");
   }
   co_return value.toString().toStdString();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AddInLimits.h"
-#include "HostAnswer.h"
+#include "BusAnswer.h"
 
 class QDBusContext;
 
@@ -61,9 +61,9 @@ class RemotePeer {
   /// first; this one only tidies up.
   static int BusLibraryTimeoutMs() { return 2 * AddInLimits::HostCallTimeoutMs(); }
 
-  /// Awaits the host's answer within the add-in's limit; a failure throws AutomationError with
-  /// the host's own error.
-  static HostAnswer Answer(const QDBusPendingCall& call);
+  /// Awaits the host's answer within the add-in's limit; a failure throws CallError with the
+  /// host's own error.
+  static BusAnswer Answer(const QDBusPendingCall& call);
 
  private:
   QDBusAbstractInterface* Cached(const QString& key) const;

@@ -121,7 +121,7 @@ QString OwnedBusObject::Introspect() {
   if (!AdmitsCaller()) {
     return {};
   }
-  // Qt writes this for objects it introspects itself; we must answer the call, so we write it.
+  // Qt 6.4 writes this text only when no adaptor takes Introspect, and has no public call for it.
   QString xml = QLatin1String(kIntrospectionHeader);
   for (const QDBusAbstractAdaptor* adaptor :
        findChildren<QDBusAbstractAdaptor*>(QString(), Qt::FindDirectChildrenOnly)) {

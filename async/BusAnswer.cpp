@@ -1,24 +1,25 @@
-#include "HostAnswer.h"
+#include "BusAnswer.h"
 
 #include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QTimer>
+#include <utility>
 
-#include "AutomationError.h"
+#include "CallError.h"
 
 namespace tarvix {
 
 /// Resumes the waiting coroutine once, at the answer or at the deadline, whichever comes first.
 /// It outlives neither: abandoned with its coroutine, it only goes away.
-class HostAnswerWaiter : public QObject {
+class BusAnswerWaiter : public QObject {
  public:
-  HostAnswerWaiter(HostAnswer& answer, std::coroutine_handle<> waiting)
+  BusAnswerWaiter(BusAnswer& answer, std::coroutine_handle<> waiting)
       : answer_(&answer),
         waiting_(waiting),
         watcher_(new QDBusPendingCallWatcher(answer.call_, this)),
         deadline_(new QTimer(this)) {
     connect(watcher_, &QDBusPendingCallWatcher::finished, this, [this] { Resume(false); });
-    // A coarse timer may fire up to a twentieth early, and the limit is a promise to hosts.
+    // A coarse timer may fire up to a twentieth early, and the limit is a promise to the peer.
     deadline_->setTimerType(Qt::PreciseTimer);
     deadline_->setSingleShot(true);
     connect(deadline_, &QTimer::timeout, this, [this] { Resume(true); });
@@ -39,46 +40,47 @@ class HostAnswerWaiter : public QObject {
     waiting_.resume();
   }
 
-  HostAnswer* answer_;
+  BusAnswer* answer_;
   std::coroutine_handle<> waiting_;
   QDBusPendingCallWatcher* watcher_;
   QTimer* deadline_;
 };
 
-HostAnswer::HostAnswer(const QDBusPendingCall& call, int timeoutMs)
-    : call_(call), timeoutMs_(timeoutMs) {}
+BusAnswer::BusAnswer(const QDBusPendingCall& call, int timeoutMs, std::string late)
+    : call_(call), timeoutMs_(timeoutMs), late_(std::move(late)) {}
 
-HostAnswer::HostAnswer(HostAnswer&& other) noexcept
-    : call_(other.call_), timeoutMs_(other.timeoutMs_), timedOut_(other.timedOut_) {}
+BusAnswer::BusAnswer(BusAnswer&& other) noexcept
+    : call_(other.call_),
+      timeoutMs_(other.timeoutMs_),
+      late_(std::move(other.late_)),
+      timedOut_(other.timedOut_) {}
 
-HostAnswer::~HostAnswer() {
+BusAnswer::~BusAnswer() {
   if (waiter_) {
     waiter_->Abandon();
   }
 }
 
-bool HostAnswer::await_ready() const {
+bool BusAnswer::await_ready() const {
   return call_.isFinished();
 }
 
-void HostAnswer::await_suspend(std::coroutine_handle<> waiting) {
-  waiter_ = new HostAnswerWaiter(*this, waiting);
+void BusAnswer::await_suspend(std::coroutine_handle<> waiting) {
+  waiter_ = new BusAnswerWaiter(*this, waiting);
 }
 
-void HostAnswer::await_resume() const {
+void BusAnswer::await_resume() const {
   if (timedOut_) {
-    throw AutomationError(QDBusError::errorString(QDBusError::NoReply).toStdString(),
-                          "The development environment did not answer the add-in in time.");
+    throw CallError(QDBusError::errorString(QDBusError::NoReply).toStdString(), late_);
   }
   if (!call_.isError()) {
     return;
   }
   const QDBusError error = call_.error();
   if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout) {
-    throw AutomationError(error.name().toStdString(),
-                          "The development environment did not answer the add-in in time.");
+    throw CallError(error.name().toStdString(), late_);
   }
-  throw AutomationError(error.name().toStdString(), error.message().toStdString());
+  throw CallError(error.name().toStdString(), error.message().toStdString());
 }
 
 }  // namespace tarvix

@@ -2,10 +2,9 @@
 
 #include <QDBusError>
 #include <QDBusObjectPath>
-#include <QMetaObject>
 #include <utility>
 
-#include "AutomationError.h"
+#include "CallError.h"
 #include "RemoteApplication.h"
 #include "RemotePeer.h"
 #include "TVXClassAdaptor.h"
@@ -29,21 +28,12 @@ TVXClassObject::TVXClassObject(const QDBusConnection& connection, QString path,
           nullptr),
       connection_(connection),
       path_(std::move(path)),
-      addIn_(builder) {
+      addIn_(builder),
+      calls_(connection_, QStringLiteral("No add-in object is at %1.").arg(path_)) {
   new TVXClassAdaptor(this);
 }
 
 TVXClassObject::~TVXClassObject() {
-  // The steps under way and those waiting use addIn_, so they go first.
-  current_.reset();
-  const QString gone = QStringLiteral("No add-in object is at %1.").arg(path_);
-  if (serving_ && currentCall_.type() == QDBusMessage::MethodCallMessage) {
-    connection_.send(currentCall_.createErrorReply(QDBusError::UnknownObject, gone));
-  }
-  for (const QueuedCall& call : queue_) {
-    connection_.send(call.message.createErrorReply(QDBusError::UnknownObject, gone));
-  }
-  queue_.clear();
   connection_.unregisterObject(path_, QDBusConnection::UnregisterTree);
   // Qt goes on watching a registered object for its end even after unregisterObject, and then
   // searches all the objects it serves: with thousands of them, letting a client's objects go
@@ -88,52 +78,11 @@ void TVXClassObject::DisconnectAddIn(short Mode) {
 
 void TVXClassObject::Queue(Async<> steps) {
   setDelayedReply(true);
-  queue_.push_back({message(), std::move(steps)});
-  if (!serving_) {
-    ServeNext();
-  }
+  calls_.Push(message(), std::move(steps));
 }
 
 void TVXClassObject::QueueRelease(const QDBusMessage& release) {
-  queue_.push_back({release, std::nullopt});
-}
-
-void TVXClassObject::ServeNext() {
-  current_.reset();
-  serving_ = false;
-  if (released_ || queue_.empty()) {
-    return;
-  }
-  QueuedCall next = std::move(queue_.front());
-  queue_.pop_front();
-  if (!next.steps) {
-    connection_.send(next.message.createReply());
-    released_ = true;
-    emit Released();
-    return;
-  }
-  serving_ = true;
-  currentCall_ = next.message;
-  current_ = std::move(next.steps);
-  current_->Start([this](std::exception_ptr failure) { Answer(failure); });
-}
-
-void TVXClassObject::Answer(std::exception_ptr failure) {
-  QDBusMessage reply = currentCall_.createReply();
-  if (failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const AutomationError& error) {
-      reply = currentCall_.createErrorReply(QString::fromStdString(error.Name()),
-                                            QString::fromUtf8(error.what()));
-    } catch (const std::exception& error) {
-      reply = currentCall_.createErrorReply(QDBusError::Failed, QString::fromUtf8(error.what()));
-    }
-  }
-  connection_.send(reply);
-  currentCall_ = QDBusMessage();
-  // We are inside the last step of the call that just ended; the next one starts afresh.
-  QMetaObject::invokeMethod(this, &TVXClassObject::ServeNext, Qt::QueuedConnection);
+  calls_.PushClose(release, [this] { emit Released(); });
 }
 
 QDBusObjectPath TVXClassObject::ExportHandler(const std::shared_ptr<TVXEvents>& handler) {
@@ -143,14 +92,14 @@ QDBusObjectPath TVXClassObject::ExportHandler(const std::shared_ptr<TVXEvents>& 
     auto* events = new TVXEventsObject(handler, Peer(), this);
     if (!connection_.registerObject(handlerPath, events, QDBusConnection::ExportAdaptors)) {
       delete events;
-      throw AutomationError(QDBusError::errorString(QDBusError::Failed).toStdString(),
-                            "The add-in could not offer its click handler on the bus.");
+      throw CallError(QDBusError::errorString(QDBusError::Failed).toStdString(),
+                      "The add-in could not offer its click handler on the bus.");
     }
     events_ = events;
   }
   if (events_->Events() != handler) {
-    throw AutomationError(QDBusError::errorString(QDBusError::InvalidArgs).toStdString(),
-                          "Only the add-in's own click handler can be connected.");
+    throw CallError(QDBusError::errorString(QDBusError::InvalidArgs).toStdString(),
+                    "Only the add-in's own click handler can be connected.");
   }
   return QDBusObjectPath(handlerPath);
 }
