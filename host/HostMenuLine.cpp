@@ -2,9 +2,10 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <utility>
 
+#include "BusAnswer.h"
+#include "CallError.h"
 #include "HostMenuLineAdaptor.h"
 #include "HostedAddIn.h"
 #include "TVXEventsProxy.h"
@@ -39,19 +40,23 @@ void HostMenuLine::DisconnectEvents(int connectionId) {
 
 void HostMenuLine::Click() {
   for (const Handler& handler : std::as_const(handlers_)) {
-    // Asynchronous, so that the menu never waits for an add-in.
-    TVXEventsProxy events(handler.service, handler.path, connection_);
-    events.setTimeout(HostedAddIn::kCallTimeoutMs);
-    auto* watcher = new QDBusPendingCallWatcher(events.AfterClick(), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-      if (w->isError()) {
-        emit AddInFailed(w->error().message());
-      } else {
-        emit ClickAnswered();
-      }
-      w->deleteLater();
-    });
+    // Started, not awaited, so that the menu never waits for an add-in.
+    clicks_.Start(Clicking(handler));
   }
+}
+
+Async<> HostMenuLine::Clicking(Handler handler) {
+  try {
+    TVXEventsProxy events(handler.service, handler.path, connection_);
+    co_await BusAnswer(events.AfterClick(), HostedAddIn::kCallTimeoutMs,
+                       tr("The add-in did not answer the click within %1 seconds.")
+                           .arg(HostedAddIn::kCallTimeoutMs / 1000)
+                           .toStdString());
+  } catch (const CallError& error) {
+    emit AddInFailed(QString::fromStdString(error.what()));
+    co_return;
+  }
+  emit ClickAnswered();
 }
 
 }  // namespace tarvix

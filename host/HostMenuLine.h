@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include "Async.h"
+#include "AsyncRuns.h"
+
 class QDBusObjectPath;
 
 namespace tarvix {
@@ -43,12 +46,16 @@ class HostMenuLine : public QObject, protected QDBusContext {
     QString path;
   };
 
+  Async<> Clicking(Handler handler);
+
   QDBusConnection connection_;
   QString path_;
   QString caption_;
   QString owner_;
   QMap<int, Handler> handlers_;
   int lastConnectionId_ = 0;
+  /// Last, so that the clicks that still wait are abandoned before what they use goes.
+  AsyncRuns clicks_;
 };
 
 }  // namespace tarvix

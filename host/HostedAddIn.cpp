@@ -1,11 +1,13 @@
 #include "HostedAddIn.h"
 
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <optional>
 #include <utility>
 
+#include "BusAnswer.h"
+#include "CallError.h"
 #include "ClassFactoryProxy.h"
 #include "HostApplication.h"
 #include "TVXClassProxy.h"
@@ -23,49 +25,33 @@ QString FactoryPathOf(const QString& progId) {
 HostedAddIn::HostedAddIn(const QDBusConnection& connection, QString progId, QObject* parent)
     : QObject(parent), connection_(connection), progId_(std::move(progId)) {}
 
-void HostedAddIn::Then(const QDBusPendingCall& call,
-                       void (HostedAddIn::*next)(QDBusPendingCallWatcher*)) {
-  auto* watcher = new QDBusPendingCallWatcher(call, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, next](auto* finished) {
-    (this->*next)(finished);
-    finished->deleteLater();
-  });
-}
-
 void HostedAddIn::Connect() {
   if (state_ != State::Off) {
     return;
   }
   state_ = State::Connecting;
-  // By its well-known name, so that the bus starts the add-in when it is not running.
-  ClassFactoryProxy factory(progId_, FactoryPathOf(progId_), connection_);
-  factory.setTimeout(kCallTimeoutMs);
-  Then(factory.CreateInstance(), &HostedAddIn::Created);
+  calls_.Start(Connecting());
 }
 
-void HostedAddIn::Created(QDBusPendingCallWatcher* call) {
-  const QDBusPendingReply<QDBusObjectPath> reply = *call;
-  if (reply.isError()) {
+Async<> HostedAddIn::Connecting() {
+  try {
+    // By its well-known name, so that the bus starts the add-in when it is not running.
+    ClassFactoryProxy factory(progId_, FactoryPathOf(progId_), connection_);
+    const QDBusPendingReply<QDBusObjectPath> created = factory.CreateInstance();
+    co_await BusAnswer(created, kCallTimeoutMs, Late());
+    server_ = created.reply().service();
+    instance_ = created.value().path();
+    TVXClassProxy addIn(server_, instance_, connection_);
+    co_await BusAnswer(addIn.ConnectAddIn(QDBusObjectPath(QLatin1String(HostApplication::kPath))),
+                       kCallTimeoutMs, Late());
+  } catch (const CallError& error) {
+    if (!instance_.isEmpty()) {
+      Release();
+    }
     state_ = State::Off;
-    emit Failed(reply.error().message());
+    emit Failed(QString::fromStdString(error.what()));
     emit NotConnected();
-    return;
-  }
-  server_ = reply.reply().service();
-  instance_ = reply.value().path();
-  TVXClassProxy addIn(server_, instance_, connection_);
-  addIn.setTimeout(kCallTimeoutMs);
-  Then(addIn.ConnectAddIn(QDBusObjectPath(QLatin1String(HostApplication::kPath))),
-       &HostedAddIn::ConnectAnswered);
-}
-
-void HostedAddIn::ConnectAnswered(QDBusPendingCallWatcher* call) {
-  if (call->isError()) {
-    Release();
-    state_ = State::Off;
-    emit Failed(call->error().message());
-    emit NotConnected();
-    return;
+    co_return;
   }
   state_ = State::On;
   serverWatch_ = new QDBusServiceWatcher(server_, connection_,
@@ -79,22 +65,34 @@ void HostedAddIn::Disconnect() {
     return;
   }
   state_ = State::Disconnecting;
-  TVXClassProxy addIn(server_, instance_, connection_);
-  addIn.setTimeout(kCallTimeoutMs);
-  Then(addIn.DisconnectAddIn(0), &HostedAddIn::DisconnectAnswered);
+  calls_.Start(Disconnecting());
 }
 
-void HostedAddIn::DisconnectAnswered(QDBusPendingCallWatcher* call) {
+Async<> HostedAddIn::Disconnecting() {
+  std::optional<QString> failure;
+  try {
+    TVXClassProxy addIn(server_, instance_, connection_);
+    co_await BusAnswer(addIn.DisconnectAddIn(0), kCallTimeoutMs, Late());
+  } catch (const CallError& error) {
+    failure = QString::fromStdString(error.what());
+  }
   if (state_ != State::Disconnecting) {
-    return;  // it left the bus before it answered, and is let go already
+    co_return;  // it left the bus before it answered, and is let go already
   }
   // The add-in is let go even when it failed to disconnect: the user switched it off.
   Release();
   state_ = State::Off;
-  if (call->isError()) {
-    emit Failed(call->error().message());
+  if (failure) {
+    emit Failed(*failure);
   }
   emit Disconnected();
+}
+
+std::string HostedAddIn::Late() const {
+  return tr("The add-in %1 did not answer within %2 seconds.")
+      .arg(progId_)
+      .arg(kCallTimeoutMs / 1000)
+      .toStdString();
 }
 
 void HostedAddIn::Left() {

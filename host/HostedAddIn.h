@@ -3,9 +3,11 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <string>
 
-class QDBusPendingCall;
-class QDBusPendingCallWatcher;
+#include "Async.h"
+#include "AsyncRuns.h"
+
 class QDBusServiceWatcher;
 
 namespace tarvix {
@@ -46,10 +48,10 @@ class HostedAddIn : public QObject {
  private:
   enum class State { Off, Connecting, On, Disconnecting };
 
-  void Then(const QDBusPendingCall& call, void (HostedAddIn::*next)(QDBusPendingCallWatcher*));
-  void Created(QDBusPendingCallWatcher* call);
-  void ConnectAnswered(QDBusPendingCallWatcher* call);
-  void DisconnectAnswered(QDBusPendingCallWatcher* call);
+  Async<> Connecting();
+  Async<> Disconnecting();
+  /// What the user reads of an add-in that did not answer in time.
+  std::string Late() const;
   void Release();
   void Left();
 
@@ -59,6 +61,8 @@ class HostedAddIn : public QObject {
   QString instance_;  // its object path
   State state_ = State::Off;
   QDBusServiceWatcher* serverWatch_ = nullptr;
+  /// Last, so that the steps that still wait are abandoned before what they use goes.
+  AsyncRuns calls_;
 };
 
 }  // namespace tarvix

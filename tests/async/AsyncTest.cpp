@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Async.h"
+#include "AsyncRuns.h"
 #include "CallError.h"
 #include "Gate.h"
 
@@ -177,6 +178,45 @@ TEST(AsyncTest, DestroyingAWaitingCallAbandonsTheRestOfItsStepsAndFreesItsFrames
   EXPECT_TRUE(innerGone);
   EXPECT_FALSE(ended);
   EXPECT_TRUE(log.empty());
+}
+
+Async<> Steps(Gate& gate, bool& ended, [[maybe_unused]] FrameWatch watch) {
+  co_await gate;
+  ended = true;
+}
+
+TEST(AsyncRuns, KeepsStepsUntilTheyEndAndAbandonsThoseThatStillWait) {
+  Gate first;
+  Gate second;
+  bool firstEnded = false;
+  bool secondEnded = false;
+  bool firstGone = false;
+  bool secondGone = false;
+  {
+    AsyncRuns runs;
+    runs.Start(Steps(first, firstEnded, FrameWatch{&firstGone}));
+    runs.Start(Steps(second, secondEnded, FrameWatch{&secondGone}));
+    EXPECT_EQ(runs.Running(), 2U);
+    first.Open();
+    EXPECT_TRUE(firstEnded);
+    EXPECT_TRUE(firstGone) << "steps that ended are let go at once";
+    EXPECT_EQ(runs.Running(), 1U);
+  }
+  EXPECT_FALSE(secondEnded);
+  EXPECT_TRUE(secondGone) << "steps that still wait go with their owner";
+}
+
+Async<> EndsAtOnce(bool& ran) {
+  ran = true;
+  co_return;
+}
+
+TEST(AsyncRuns, StepsThatNeverWaitEndInsideStart) {
+  AsyncRuns runs;
+  bool ran = false;
+  runs.Start(EndsAtOnce(ran));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(runs.Running(), 0U);
 }
 
 }  // namespace
