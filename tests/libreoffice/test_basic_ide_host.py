@@ -1,5 +1,6 @@
 """The Basic IDE of LibreOffice as a host of the Tarvix add-in, driven over UNO."""
 
+import faulthandler
 import os
 import re
 import signal
@@ -12,6 +13,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ide_driver import IdeDriver  # noqa: E402
 from lo_session import EXTENSION, LibreOfficeSession, file_url, wait_for  # noqa: E402
+
+HANG_DUMP_S = 240
 
 WAIT_S = 30
 PROG_ID = "TarvixTool.TVXClass"
@@ -231,4 +234,6 @@ class BesideTheBundledCopyTest(BasicIdeTest):
 
 
 if __name__ == "__main__":
+    # A step that hangs shows where, in every thread, before ctest's limit of 300 s ends the run.
+    faulthandler.dump_traceback_later(HANG_DUMP_S)
     unittest.main(verbosity=2)
