@@ -9,8 +9,10 @@ test asks for the bundled ones), and the build's programs come first on the PATH
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.parse
 from xml.sax.saxutils import escape
@@ -22,6 +24,7 @@ from com.sun.star.connection import NoConnectException
 SOFFICE = "/usr/lib/libreoffice/program/soffice"
 UNOPKG = "/usr/lib/libreoffice/program/unopkg"
 START_WAIT_S = 60
+OFFICE_END_WAIT_S = 30
 UNOPKG_TRIES = 3
 EXTENSION = "org.ombrel.tarvix"
 # dbus's session.conf, with the session's own service folder in place of the machine's, where an
@@ -40,6 +43,21 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   </policy>
 </busconfig>
 """
+
+
+def children_of(pid):
+    """The processes whose parent is `pid`."""
+    children = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    # The parent follows the name, which is in parentheses and may hold blanks.
+                    if int(stat.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        children.append(int(entry))
+            except (OSError, ValueError, IndexError):
+                pass
+    return children
 
 
 def wait_for(condition, timeout, step=0.05):
@@ -269,15 +287,37 @@ class LibreOfficeSession:
                               text=True, timeout=30).stdout
 
     def close_office(self):
+        """Ends the office. A Basic library changed since it was stored makes terminate ask, in a
+        modal dialog that nobody here answers, whether to save it, and the call would never
+        return; so the libraries are stored first, terminate is left to a thread of its own, and
+        an office that has not ended in time is killed."""
         try:
-            self.desktop.terminate()
+            self.create("com.sun.star.script.ApplicationScriptLibraryContainer").storeLibraries()
         except Exception:  # no office, or one that went already
             pass
+        threading.Thread(target=self._terminate, args=(self.desktop,), daemon=True).start()
         if self.office:
             try:
-                self.office.wait(30)
+                self.office.wait(OFFICE_END_WAIT_S)
             except subprocess.TimeoutExpired:
+                self._kill_office()
+
+    @staticmethod
+    def _terminate(desktop):
+        try:
+            desktop.terminate()
+        except Exception:  # no office, or one that went already, or the connection closing
+            pass
+
+    def _kill_office(self):
+        # The office is soffice.bin, a child of the soffice launcher that was started.
+        for child in children_of(self.office.pid):
+            try:
+                os.kill(child, signal.SIGKILL)
+            except ProcessLookupError:
                 pass
+        self.office.kill()
+        self.office.wait()
 
     def close(self):
         self.close_office()
