@@ -2,8 +2,8 @@
 // the statement, not with its square. Target: in each case 100 000 line breaks (or a literal of
 // 100 000 characters) within 12 times the time of 10 000. The cases: VB's own 1023 characters,
 // where the message is then built up in `Msg`; one character short of the whole statement, which
-// leaves every piece but the last on one line, the longest a continued line can be; and a literal
-// cut at 80 characters.
+// leaves every piece but the last on one line, the longest a continued line can be; one character
+// past it, where the statement fits on its line; and a literal cut at 80 characters.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -45,13 +45,18 @@ std::string Literal(std::size_t count) {
 struct Case {
   const char* Name;
   std::string (*Message)(std::size_t count);
-  // 0 for one character short of the whole statement.
+  // kJustShort or kJustOver for one character short of the whole statement or past it.
   std::size_t MaxLine;
 };
 
+constexpr std::size_t kJustShort = 0;
+constexpr std::size_t kJustOver = 1;
+
 constexpr Case kCases[] = {
     {"breaks-at-1023", LineBreaks, tarvix::VbMostLineLength},
-    {"breaks-just-short", LineBreaks, 0},
+    {"breaks-just-short", LineBreaks, kJustShort},
+    // The limit that --max-line 262516 was for 25 000 breaks: the statement fits on its line.
+    {"breaks-just-over", LineBreaks, kJustOver},
     {"literal-at-80", Literal, 80},
 };
 
@@ -59,8 +64,10 @@ void ContinueCode(benchmark::State& state, const Case& c, std::size_t count) {
   tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
   settings.MessageText = c.Message(count);
   std::size_t maxLine = c.MaxLine;
-  if (maxLine == 0) {
-    maxLine = tarvix::CharacterCount(tarvix::BuildMsgBoxCode(settings, {}).Lines.front()) - 1;
+  if (maxLine == kJustShort || maxLine == kJustOver) {
+    const std::size_t whole =
+        tarvix::CharacterCount(tarvix::BuildMsgBoxCode(settings, {}).Lines.front());
+    maxLine = maxLine == kJustShort ? whole - 1 : whole + 1;
   }
   const tarvix::CodeOptions options{tarvix::Dialect::Vb4, tarvix::ResultForm::Statement, maxLine};
   for (auto _ : state) {
