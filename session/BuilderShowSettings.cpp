@@ -109,10 +109,7 @@ class SizeCount {
 
 std::optional<BuilderRequest> BuilderShowSettings::Read(const QVariantMap& settings) {
   SizeCount size;
-  for (auto entry = settings.cbegin(); entry != settings.cend() && !size.Over(); ++entry) {
-    size.Add(entry.key().size());
-    size.Add(entry.value());
-  }
+  size.Add(QVariant(settings));
   if (size.Over()) {
     return std::nullopt;
   }

@@ -74,12 +74,7 @@ class ModalShowRequestTest : public testing::TestWithParam<Requester> {
   // The reference host's bridge, whose menu item the add-in adds; returns the item's path once
   // the add-in is connected, and so handles the item's clicks.
   QString StartBridgeWithTheAddIn() {
-    QProcessEnvironment variables;
-    for (const std::string& entry : Variables().Entries()) {
-      const auto equals = entry.find('=');
-      variables.insert(QString::fromStdString(entry.substr(0, equals)),
-                       QString::fromStdString(entry.substr(equals + 1)));
-    }
+    QProcessEnvironment variables = session_->ProcessVariables();
     // The bridge says when the add-in has answered a click, as it does only for tests.
     variables.insert(QStringLiteral("TARVIX_BRIDGE_REPORTS_ANSWERS"), QStringLiteral("1"));
     bridge_.setProcessEnvironment(variables);

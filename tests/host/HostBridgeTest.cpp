@@ -35,16 +35,6 @@ qint64 MonotonicNs() {
       .count();
 }
 
-QProcessEnvironment ToQt(const Environment& environment) {
-  QProcessEnvironment variables;
-  for (const std::string& entry : environment.Entries()) {
-    const auto equals = entry.find('=');
-    variables.insert(QString::fromStdString(entry.substr(0, equals)),
-                     QString::fromStdString(entry.substr(equals + 1)));
-  }
-  return variables;
-}
-
 // `tarvix-host --bridge` on a private session whose bus starts the add-in, driven through its
 // pipe as LibreOffice drives it, with VB.INI in the session's folder for both sides.
 class HostBridgeTest : public HostSessionTest {
@@ -73,7 +63,7 @@ class HostBridgeTest : public HostSessionTest {
   // With `reportAnswers`, the bridge says when each click's answer came, as only tests ask.
   void StartBridge(bool reportAnswers = true) {
     errors_.clear();
-    QProcessEnvironment variables = ToQt(session_->Variables());
+    QProcessEnvironment variables = session_->ProcessVariables();
     if (reportAnswers) {
       variables.insert(QLatin1String(HostBridge::kReportAnswersVariable), QStringLiteral("1"));
     }

@@ -23,6 +23,16 @@ std::unique_ptr<BusSession> BusSession::StartingTheAddIn(const std::string& exec
       frames);
 }
 
+QProcessEnvironment BusSession::ProcessVariables() const {
+  QProcessEnvironment variables;
+  for (const std::string& entry : Variables().Entries()) {
+    const auto equals = entry.find('=');
+    variables.insert(QString::fromStdString(entry.substr(0, equals)),
+                     QString::fromStdString(entry.substr(equals + 1)));
+  }
+  return variables;
+}
+
 QDBusConnection BusSession::Connect(const QString& name) {
   connections_.append(name);
   return QDBusConnection::connectToBus(QString::fromStdString(session_.Address()), name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ class BusSession {
   const TestSession& Session() const { return session_; }
   /// The environment the bus gives the programs it starts.
   const Environment& Variables() const { return session_.Variables(); }
+  /// The same, as QProcess takes it, for a program that a test drives line by line.
+  QProcessEnvironment ProcessVariables() const;
 
   /// A new connection to the bus, under the Qt connection name `name`.
   QDBusConnection Connect(const QString& name);
