@@ -1,0 +1,43 @@
+#include "CallReader.h"
+
+#include <algorithm>
+
+#include "LineContinuation.h"
+
+namespace tarvix {
+
+SourcePlace PlaceOf(std::string_view source, std::size_t offset) {
+  offset = std::min(offset, source.size());
+  SourcePlace place;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    const char c = source[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= source.size() || source[i + 1] != '\n'))) {
+      ++place.Line;
+      lineStart = i + 1;
+    }
+  }
+  place.Column = CharacterCount(source.substr(lineStart, offset - lineStart)) + 1;
+  return place;
+}
+
+std::string ReadRefusal::Sentence() const {
+  std::string sentence = "The " + Argument + " at line " + std::to_string(Place.Line) +
+                         ", column " + std::to_string(Place.Column) + " " + Reason + ".";
+  return sentence;
+}
+
+// Placeholder until the reader lands: it finds nothing.
+std::vector<CallOutcome> ReadMsgBoxCalls(std::string_view) {
+  return {};
+}
+
+std::optional<CallOutcome> ReadOneMsgBoxCall(std::string_view source) {
+  std::vector<CallOutcome> calls = ReadMsgBoxCalls(source);
+  if (calls.empty()) {
+    return std::nullopt;
+  }
+  return calls.front();
+}
+
+}  // namespace tarvix
