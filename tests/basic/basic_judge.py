@@ -96,13 +96,16 @@ class BasicJudge:
     def __exit__(self, *exception):
         self.close()
 
-    def run(self, head, cases):
-        """Returns one Outcome per case. `head` is the module's text before the case functions."""
-        if self._call(head, []) is None:
+    def run(self, head, cases, modules=None):
+        """Returns one Outcome per case. `head` is the module's text before the case functions;
+        `modules` maps the names of further modules of the same library to their sources, which
+        the cases may call as `Module.Name`."""
+        modules = modules or {}
+        if self._call(head, [], modules) is None:
             raise JudgeError("the module head does not compile in LibreOffice Basic:\n" + head)
         outcomes = [None] * len(cases)
         for batch in _batches(list(enumerate(cases))):
-            self._run_batch(head, batch, outcomes)
+            self._run_batch(head, batch, modules, outcomes)
         return outcomes
 
     def extension_location(self, identifier):
@@ -187,8 +190,8 @@ class BasicJudge:
         self._process.kill()
         self._process.wait()
 
-    def _run_batch(self, head, items, outcomes):
-        values = self._call(head, [case for _, case in items])
+    def _run_batch(self, head, items, modules, outcomes):
+        values = self._call(head, [case for _, case in items], modules)
         if values is not None:
             for (index, _), (kind, detail) in zip(items, values):
                 outcomes[index] = (Outcome(value=detail) if kind == "value"
@@ -197,17 +200,18 @@ class BasicJudge:
             outcomes[items[0][0]] = Outcome(compiled=False)
         else:
             middle = len(items) // 2
-            self._run_batch(head, items[:middle], outcomes)
-            self._run_batch(head, items[middle:], outcomes)
+            self._run_batch(head, items[:middle], modules, outcomes)
+            self._run_batch(head, items[middle:], modules, outcomes)
 
-    def _call(self, head, cases):
+    def _call(self, head, cases, modules):
         """The driver's value for `cases`, run in a library of their own; None if they do not
         compile."""
         self._library_count += 1
         watchdog = threading.Timer(self._call_limit, self._stop_hung_call)
         watchdog.start()
         try:
-            return self._run_library(f"TarvixCase{self._library_count}", _module(head, cases))
+            return self._run_library(f"TarvixCase{self._library_count}", _module(head, cases),
+                                     modules)
         except Exception as error:
             # UNO exceptions are not chained: unittest cannot attach a traceback to them.
             if self._stopped_by_watchdog:
@@ -218,8 +222,11 @@ class BasicJudge:
         finally:
             watchdog.cancel()
 
-    def _run_library(self, library, source):
-        self._libraries.createLibrary(library).insertByName("Cases", source)
+    def _run_library(self, library, source, modules):
+        created = self._libraries.createLibrary(library)
+        created.insertByName("Cases", source)
+        for name, text in modules.items():
+            created.insertByName(name, text)
         try:
             script = self._scripts.getScript(
                 f"vnd.sun.star.script:{library}.Cases.RunCases?language=Basic&location=application")

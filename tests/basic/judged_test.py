@@ -139,7 +139,7 @@ def run_tools(jobs):
         return list(pool.map(lambda job: run_tool(tool, job.settings, job.extra), jobs))
 
 
-def _clip(text, most=1500):
+def clip(text, most=1500):
     return text if len(text) <= most else f"{text[:most]}... ({len(text) - most} more characters)"
 
 
@@ -164,7 +164,7 @@ class JudgedTest(unittest.TestCase):
             for (index, label, _, check), outcome in zip(items, outcomes):
                 found = [outcome.failure] if outcome.failure else check(outcome.value)
                 problems[index] += [f"{label}: {p}" if label else p for p in found]
-        failures = [f"{job.name}: {_clip(job.settings.describe(job.extra))}\n{_clip(run.code)}\n"
+        failures = [f"{job.name}: {clip(job.settings.describe(job.extra))}\n{clip(run.code)}\n"
                     + "\n".join(found)
                     for job, run, found in zip(jobs, runs, problems) if found]
         if failures:

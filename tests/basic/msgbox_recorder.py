@@ -7,6 +7,8 @@ which shadows the built-in one, records its arguments and returns the answer the
 a marker put into each branch body shows which branch ran.
 """
 
+import re
+
 from basic_judge import Case
 from statement_tool import HELP_CONTEXTS
 
@@ -128,3 +130,64 @@ def _matches(got, want):
     if isinstance(want, str):
         return var_type == _STRING_VARTYPE and value == want
     return var_type in _NUMERIC_VARTYPES and value == want
+
+
+# LibreOffice's Basic knows no `VBA` library to qualify a call with, in either mode: `VBA.MsgBox`
+# stops with "Variable not defined". A module of that name in the case's library stands in for
+# it, so that code written for VBA runs as written and its arguments reach the recorder.
+_VBA_STAND_IN = """
+Function MsgBox(Optional Prompt, Optional Buttons, Optional Title, Optional HelpFile, _
+                Optional Context, Optional Extra) As Integer
+    MsgBox = Cases.MsgBox(Prompt, Buttons, Title, HelpFile, Context, Extra)
+End Function
+"""
+
+
+def stand_in_modules(vba_support):
+    """The modules besides the cases' own that code written for VBA calls into."""
+    return {"VBA": ("Option VBASupport 1\n" if vba_support else "") + _VBA_STAND_IN}
+
+
+def written_case(name, code, answer):
+    """A case for code as a person wrote it, run unchanged: its MsgBox, qualified or not, in any
+    form, answers `answer`; whatever it passes to `Took` is recorded too."""
+    return Case(name, f"    ChosenAnswer = {answer}\n" + _body(code.split("\n")),
+                "Array(CallCount, Recorded, Taken)")
+
+
+# What MsgBox takes for an argument left out. LibreOffice passes an argument that named ones
+# after it skip as Empty rather than as missing, so Empty counts as left out too; and an empty
+# title or help file is one that Tarvix leaves out.
+_LEFT_OUT = {"message": "", "style": 0, "title": "", "help file": "", "help context": 0}
+
+
+def text_lines(text):
+    """A text's lines, split at every CR LF, lone CR and lone LF alike: VBA's vbNewLine is CR LF
+    where LibreOffice's on Linux is LF, and Tarvix writes a line break as chr( 13)."""
+    return tuple(re.split("\r\n|\r|\n", text))
+
+
+def left_out_shown(name):
+    """What the box shows for the argument `name` when the call leaves it out."""
+    value = _LEFT_OUT[name]
+    return text_lines(value) if isinstance(value, str) else value
+
+
+def shown_arguments(observed):
+    """The arguments of a case's one recorded call as the box shows them, by name: texts as
+    their lines, numbers as ints, left-out ones as MsgBox's defaults. A sixth argument is kept
+    whatever it is, to be seen. None when MsgBox was not called exactly once."""
+    calls, recorded = observed[:2]
+    if calls != 1:
+        return None
+    shown = {}
+    for name, argument in zip(ARGUMENT_NAMES, recorded):
+        if name == "sixth argument":
+            if argument != ("missing",):
+                shown[name] = tuple(argument)
+        elif argument == ("missing",) or argument[0] == 0:
+            shown[name] = left_out_shown(name)
+        else:
+            value = argument[1]
+            shown[name] = text_lines(value) if isinstance(value, str) else int(value)
+    return shown

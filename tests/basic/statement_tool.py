@@ -115,3 +115,11 @@ def run_tool(tool, settings, extra=()):
                          capture_output=True, timeout=60)
     code = run.stdout.decode("utf-8")
     return ToolRun(code.removesuffix("\n"), run.stderr.decode("utf-8", "replace"), run.returncode)
+
+
+def run_rewrite(tool, code, extra=()):
+    """`tool --rewrite -` on `code` given as a file's text, with its final line end."""
+    run = subprocess.run([tool, "--rewrite", "-", *extra], input=(code + "\n").encode(),
+                         capture_output=True, timeout=60)
+    text = run.stdout.decode("utf-8", "replace")
+    return ToolRun(text.removesuffix("\n"), run.stderr.decode("utf-8", "replace"), run.returncode)
