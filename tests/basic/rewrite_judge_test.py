@@ -14,6 +14,7 @@ import argparse
 import concurrent.futures
 import dataclasses
 import os
+import re
 import sys
 import unittest
 
@@ -21,8 +22,8 @@ import judged_test
 from call_rows import TABLE, random_calls, written
 from basic_judge import BasicJudge
 from judged_test import SHOWN_FAILURES, clip, judge
-from msgbox_recorder import (left_out_shown, module_head, shown_arguments, stand_in_modules,
-                             text_lines, written_case)
+from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head, shown_arguments,
+                             stand_in_modules, text_lines, written_case)
 from statement_rows import SEED
 from statement_tool import ToolRun, run_rewrite
 
@@ -173,6 +174,11 @@ class Trial:
         return "\n".join(parts + self.problems)
 
 
+def _before_the_call(code):
+    """The code before the call, which no written call or generated one names MsgBox in."""
+    return code[:re.search("(vba\\.)?msgbox", code, re.IGNORECASE).start()]
+
+
 def _tool_runs(call):
     return (run_rewrite(judged_test.tool, call.code),
             run_rewrite(judged_test.tool, call.code, ("--dialect", "libreoffice")))
@@ -195,6 +201,8 @@ class RewrittenCalls(unittest.TestCase):
                 trial.problems.append(f"--rewrite ended with status {trial.rewritten.status}: "
                                       f"{trial.rewritten.error.strip()}")
                 continue
+            if not trial.rewritten.code.startswith(_before_the_call(trial.call.code)):
+                trial.problems.append("the code before the call changed")
             runs += [(trial, "original", vba_support, trial.call.code),
                      (trial, "rewritten", vba_support, trial.rewritten.code)]
             self._check_conversion(trial, runs)
@@ -239,15 +247,12 @@ class RewrittenCalls(unittest.TestCase):
         original = shown.get("original")
         if original is None:
             return
-        if isinstance(original, str):
-            trial.problems.append(f"the original {original}")
+        if isinstance(original, str) or original[0] is None:
+            trial.problems.append(f"the original {original or 'did not call MsgBox once'}")
             return
         if trial.call.expected is not None:
-            expected = dict(zip(("message", "style", "title", "help file", "help context"),
-                                trial.call.expected))
-            for name, value in expected.items():
-                if isinstance(value, str):
-                    expected[name] = text_lines(value)
+            expected = {name: text_lines(value) if isinstance(value, str) else value
+                        for name, value in zip(ARGUMENT_NAMES, trial.call.expected)}
             trial.problems += [f"the original's {p}" for p in differences(expected, original[0])]
         for which in ("rewritten", "converted"):
             if which not in shown:
@@ -260,9 +265,9 @@ class RewrittenCalls(unittest.TestCase):
             trial.problems += [f"the {which} call's {p}"
                                for p in differences(original[0], arguments, left_out)]
             if taken != original[1]:
-                trial.problems.append(f"the {which} code took {taken!r}, the original {original[1]!r}")
-        had_help = any(original[0][name] != left_out_shown(name)
-                       for name in HELP_ARGUMENTS)
+                trial.problems.append(f"the {which} code took {taken!r}, "
+                                      f"the original {original[1]!r}")
+        had_help = any(original[0][name] != left_out_shown(name) for name in HELP_ARGUMENTS)
         if "converted" in shown and had_help and not trial.converted.error.strip():
             trial.problems.append("left the help arguments out without a warning")
 
