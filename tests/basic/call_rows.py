@@ -322,20 +322,23 @@ class CallGenerator:
         return self._case(name)
 
     def _argument_list(self, arguments):
-        """Positional with empty places for the ones left out, or by name in any order."""
+        """Positional with empty places for the ones left out, by name in any order, or the
+        first few by place and the rest by name."""
         rng = self._rng
         comma = lambda: self._blank() + "," + (self._join() if rng.random() < 0.5 else " ")
-        if rng.random() < 0.3:
-            named = [(self._case(keyword) + self._blank() + ":=" + self._blank() + argument)
-                     for keyword, argument in zip(ARGUMENT_KEYWORDS, arguments)
-                     if argument is not None]
-            rng.shuffle(named)
-            return "".join(part + (comma() if n < len(named) - 1 else "")
-                           for n, part in enumerate(named))
         while arguments and arguments[-1] is None:
             arguments.pop()
-        return "".join((a or "") + (comma() if n < len(arguments) - 1 else "")
-                       for n, a in enumerate(arguments))
+        choice = rng.random()
+        by_place = (len(arguments) if choice < 0.6 else 0 if choice < 0.85
+                    else rng.randint(1, len(arguments)))
+        parts = [argument or "" for argument in arguments[:by_place]]
+        named = [(self._case(keyword) + self._blank() + ":=" + self._blank() + argument)
+                 for keyword, argument in zip(ARGUMENT_KEYWORDS[by_place:], arguments[by_place:])
+                 if argument is not None]
+        rng.shuffle(named)
+        parts += named
+        return "".join(part + (comma() if n < len(parts) - 1 else "")
+                       for n, part in enumerate(parts))
 
     def _form(self, arguments):
         """The call in one of the forms people write, with code before and after it."""
