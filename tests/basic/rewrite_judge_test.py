@@ -20,7 +20,7 @@ import unittest
 
 import judged_test
 from call_rows import TABLE, random_calls, written
-from basic_judge import BasicJudge
+from basic_judge import BasicJudge, JudgeError, Outcome
 from judged_test import SHOWN_FAILURES, clip, judge
 from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head, shown_arguments,
                              stand_in_modules, text_lines, written_case)
@@ -179,6 +179,13 @@ def _before_the_call(code):
     return code[:re.search("(vba\\.)?msgbox", code, re.IGNORECASE).start()]
 
 
+def _sub(run, number):
+    """The run of the tool, with the body of the module's Sub `number` for its code."""
+    body = re.search(f"^Sub Written{number}\\(\\)\n(.*?)\nEnd Sub$", run.code,
+                     re.MULTILINE | re.DOTALL)
+    return dataclasses.replace(run, code=body[1] if body else "(no such Sub)")
+
+
 def _tool_runs(call):
     return (run_rewrite(judged_test.tool, call.code),
             run_rewrite(judged_test.tool, call.code, ("--dialect", "libreoffice")))
@@ -209,10 +216,44 @@ class RewrittenCalls(unittest.TestCase):
         shown = self._run(runs)
         for trial in trials:
             self._compare(trial, shown.get(id(trial), {}))
+        self._report(trials)
+
+    def _report(self, trials):
         failures = [trial.report() for trial in trials if trial.problems]
         if failures:
             self.fail(f"{len(failures)} of {len(trials)} calls failed (seed {SEED}):\n\n"
                       + "\n\n".join(failures[:SHOWN_FAILURES]))
+
+    def judge_module(self, calls):
+        """The calls, each in a Sub of its own in one module, rewritten and converted by one
+        run of `--all` each, must show what each showed alone."""
+        module = "".join(f"Sub Written{n}()\n{call.code}\nEnd Sub\n"
+                         for n, call in enumerate(calls))
+        rewritten, converted = (run_rewrite(judged_test.tool, module, ("--all", *extra))
+                                for extra in ((), ("--dialect", "libreoffice")))
+        for run in rewritten, converted:
+            self.assertEqual(run.status, 0, run.error)
+        vba_support = calls[0].dialect != "libreoffice"
+        shown = [{} for _ in calls]
+        for which, text, mode in (("original", module, vba_support),
+                                  ("rewritten", rewritten.code, vba_support),
+                                  ("converted", converted.code, False)):
+            cases = [written_case(f"{call.name}, {which}", f"Written{n}", call.answer)
+                     for n, call in enumerate(calls)]
+            try:
+                outcomes = office(mode).run(module_head(mode) + text, cases,
+                                            stand_in_modules(mode))
+            except JudgeError as error:
+                if "does not compile" not in str(error):
+                    raise
+                outcomes = [Outcome(compiled=False)] * len(calls)
+            for each, outcome in zip(shown, outcomes):
+                each[which] = outcome.failure or (shown_arguments(outcome.value), outcome.value[2])
+        trials = [Trial(call, _sub(rewritten, n), _sub(converted, n))
+                  for n, call in enumerate(calls)]
+        for trial, each in zip(trials, shown):
+            self._compare(trial, each)
+        self._report(trials)
 
     def _check_conversion(self, trial, runs):
         converted = trial.converted
@@ -279,6 +320,12 @@ class RewrittenCalls(unittest.TestCase):
         self.judge_calls(written(f"{call.name}, CR LF", call.code.replace("\n", "\r\n"),
                                  call.dialect, call.answer, call.convertible)
                          for call in TABLE if "\n" in call.code)
+
+    def test_whole_modules(self):
+        for dialect in ("vb4", "libreoffice"):
+            with self.subTest(dialect=dialect):
+                self.judge_module([call for call in TABLE
+                                   if call.dialect == dialect and call.convertible])
 
     def test_random_calls(self):
         self.judge_calls(random_calls(RANDOM_CALLS, "rewrite"))
