@@ -1,8 +1,9 @@
 """LibreOffice Basic judges `tarvix-statement --rewrite`: a MsgBox call as people write it, and
-the call that Tarvix writes in its place, must show the same box: the same message line by line,
-style, title, help file and context, with the same answer taken by the code around it. Converted
-to LibreOffice Basic, the call must show the same box without VBASupport, but for the help file
-and context, which are left out.
+the call that Tarvix writes in its place, must show the same box: the same message, style,
+title, help file and context, with the same answer taken by the code around it. Converted to
+LibreOffice Basic, the call must show the same box without VBASupport, but for the help file and
+context, which are left out. Texts are compared line by line, in Python: a CR LF, a lone CR and a
+lone LF are one line break each.
 
 usage: /usr/bin/python3 rewrite_judge_test.py --tool PATH [TestClass ...]
 
@@ -19,8 +20,8 @@ import sys
 import unittest
 
 import judged_test
-from call_rows import TABLE, random_calls, written
 from basic_judge import BasicJudge, JudgeError, Outcome
+from call_rows import TABLE, random_calls, written
 from judged_test import SHOWN_FAILURES, clip, judge
 from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head, shown_arguments,
                              stand_in_modules, text_lines, written_case)
@@ -29,7 +30,6 @@ from statement_tool import ToolRun, run_rewrite
 
 RANDOM_CALLS = 300
 HELP_ARGUMENTS = ("help file", "help context")
-
 
 _plain_office = None
 
@@ -52,9 +52,9 @@ def tearDownModule():
         _plain_office.close()
 
 
-def run_code(codes, vba_support, modules=True, judge_to_use=None):
+def run_code(codes, vba_support, modules=True, in_office=None):
     """The outcome of each piece of code, run as written, each answering 1."""
-    return (judge_to_use or office(vba_support)).run(
+    return (in_office or office(vba_support)).run(
         module_head(vba_support), [written_case(str(n), code, 1) for n, code in enumerate(codes)],
         stand_in_modules(vba_support) if modules else None)
 
@@ -105,7 +105,7 @@ class CallJudgeSelfTest(unittest.TestCase):
         # So LibreOffice's own calls never use ChrW, and the plain office runs no VBA code.
         code = 'MsgBox ChrW(8364) & ChrW$(20013)'
         with BasicJudge() as fresh:
-            before, vba, after = (run_code([code], vba_support, judge_to_use=fresh)[0]
+            before, vba, after = (run_code([code], vba_support, in_office=fresh)[0]
                                   for vba_support in (False, True, False))
         self.assertRegex(before.failure, "procedure not defined.*\n.*ChrW")
         for outcome in vba, after:
