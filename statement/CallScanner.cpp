@@ -21,8 +21,8 @@ constexpr std::size_t kContext = 4;
 // arguments.
 constexpr std::array<std::string_view, kArgumentCount> kNames{"Prompt", "Buttons", "Title",
                                                               "HelpFile", "Context"};
-constexpr std::array<std::string_view, kArgumentCount> kSpokenNames{
-    "message", "style", "title", "help file", "help context"};
+constexpr std::array<std::string_view, kArgumentCount> kSpokenNames{"message", "style", "title",
+                                                                    "help file", "help context"};
 
 // A `MsgBox` right after one of these words is being declared, not called.
 constexpr std::array<std::string_view, 18> kDeclaringWords{
@@ -40,10 +40,30 @@ bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Code on one line: each continuation, its line end and the next line's indentation dropped, as
+// Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
+std::string JoinedLines(std::string_view code) {
+  std::string joined;
+  std::size_t at = 0;
+  while (at < code.size()) {
+    const auto brk = code.find_first_of("\r\n", at);
+    if (brk == std::string_view::npos) {
+      joined.append(code.substr(at));
+      break;
+    }
+    std::string_view before = code.substr(at, brk - at);
+    before = before.substr(0, before.find_last_not_of(" \t") + 1);
+    before.remove_suffix(std::min<std::size_t>(before.size(), 2));
+    joined.append(before);
+    at = code.find_first_not_of(" \t\r\n", brk);
+    at = at == std::string_view::npos ? code.size() : at;
+  }
+  return joined;
+}
+
 bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
-  return std::ranges::any_of(rows, [value](const StyleOption& row) {
-    return row.ItemNumber == value;
-  });
+  return std::ranges::any_of(rows,
+                             [value](const StyleOption& row) { return row.ItemNumber == value; });
 }
 
 }  // namespace
@@ -84,8 +104,7 @@ std::string_view CallScanner::TextOf(const BasicToken& token) const {
 }
 
 bool CallScanner::IsSymbol(std::size_t at, std::string_view symbol) const {
-  return at < line_.size() && line_[at].Kind == TokenKind::Symbol &&
-         TextOf(line_[at]) == symbol;
+  return at < line_.size() && line_[at].Kind == TokenKind::Symbol && TextOf(line_[at]) == symbol;
 }
 
 bool CallScanner::IsWord(std::size_t at, std::string_view word) const {
@@ -202,8 +221,8 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
     return next;
   }
   if (shape.End == 0) {
-    shape.End = shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End
-                                                         : word.End;
+    shape.End =
+        shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End : word.End;
   }
   calls.push_back(ReadArguments(shape));
   return next;
@@ -262,7 +281,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     }
   }
   if (!slots[kMessage] || slots[kMessage]->First == slots[kMessage]->Last) {
-    const std::size_t offset = slots[kMessage]   ? slots[kMessage]->Offset
+    const std::size_t offset = slots[kMessage]     ? slots[kMessage]->Offset
                                : arguments.empty() ? shape.Begin
                                                    : arguments.front().Offset;
     return Refused(span, "message", offset, "is left out");
@@ -290,7 +309,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     return outcome;
   }
   if (const auto& context = slots[kContext]; context && context->First < context->Last) {
-    call.Settings.HelpContextText = SourceOf(context->First, context->Last);
+    call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
   outcome.Call = std::move(call);
   Place(outcome);
@@ -365,13 +384,13 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const std::optional<Argument>&
   settings.ButtonsStyle = static_cast<std::int32_t>(value & kButtonBits);
   settings.DefaultButtonStyle = static_cast<std::int32_t>(value & kDefaultBits);
   settings.ModalityStyle = static_cast<std::int32_t>(value & kModalityBits);
-  settings.FlagsStyle = static_cast<std::int32_t>(
-      value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits));
+  settings.FlagsStyle =
+      static_cast<std::int32_t>(value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits));
   const bool vb6Value = settings.FlagsStyle != 0 ||
                         !Offers(DefaultButtonOptions(Dialect::Vb4), settings.DefaultButtonStyle);
-  call.Language = sum.NamesLibreOffice               ? Dialect::LibreOffice
+  call.Language = sum.NamesLibreOffice             ? Dialect::LibreOffice
                   : (sum.NamesVb6Only || vb6Value) ? Dialect::Vb6
-                                                     : Dialect::Vb4;
+                                                   : Dialect::Vb4;
   return std::nullopt;
 }
 

@@ -45,8 +45,8 @@ class CallScanner {
   std::size_t ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
                          std::vector<CallOutcome>& calls);
   CallOutcome ReadArguments(const Shape& shape);
-  std::optional<ReadRefusal> ReadText(const std::optional<Argument>& argument,
-                                      std::string& text, ArgumentSource& source);
+  std::optional<ReadRefusal> ReadText(const std::optional<Argument>& argument, std::string& text,
+                                      ArgumentSource& source);
   std::optional<ReadRefusal> ReadStyle(const std::optional<Argument>& argument, ReadCall& call);
 
   CallOutcome Refused(SourceSpan span, std::string argument, std::size_t offset,

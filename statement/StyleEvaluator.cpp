@@ -134,7 +134,8 @@ std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
   if (token.Kind == TokenKind::Number) {
     const auto value = NumberValue(TextOf(token));
     if (!value || *value > kLargest || *value < -kLargest) {
-      Refuse("holds " + std::string(TextOf(token)) + ", which is no whole number that a style can be");
+      Refuse("holds " + std::string(TextOf(token)) +
+             ", which is no whole number that a style can be");
       return std::nullopt;
     }
     ++at_;

@@ -76,6 +76,10 @@ bool TextEvaluator::Sum(std::string& out, int depth) {
 }
 
 bool TextEvaluator::Term(std::string& out, int depth) {
+  // A leading `+` is a sign, which leaves a text as it is.
+  while (AtSymbol("+")) {
+    ++at_;
+  }
   if (at_ >= tokens_.size()) {
     return false;
   }
@@ -127,8 +131,7 @@ bool TextEvaluator::Character(std::string_view function, std::string& out) {
   if (!wide && !SameWord(function, "Chr") && !SameWord(function, "Chr$")) {
     return false;
   }
-  if (!AtSymbol("(") || at_ + 2 >= tokens_.size() ||
-      tokens_[at_ + 1].Kind != TokenKind::Number) {
+  if (!AtSymbol("(") || at_ + 2 >= tokens_.size() || tokens_[at_ + 1].Kind != TokenKind::Number) {
     return false;
   }
   const auto code = NumberValue(TextOf(tokens_[at_ + 1]));

@@ -91,7 +91,6 @@ std::pair<std::size_t, std::size_t> LineBefore(std::string_view source, std::siz
   return {begin, lineEnd};
 }
 
-
 }  // namespace
 
 VariableBuildUp::VariableBuildUp(std::string_view source, std::size_t lineBegin) {
@@ -112,9 +111,8 @@ VariableBuildUp::VariableBuildUp(std::string_view source, std::size_t lineBegin)
     end = begin;
   }
   for (BuildUpLine& line : lines | std::views::reverse) {
-    auto variable = std::ranges::find_if(variables_, [&line](const Variable& v) {
-      return SameWord(v.Name, line.Name);
-    });
+    auto variable = std::ranges::find_if(
+        variables_, [&line](const Variable& v) { return SameWord(v.Name, line.Name); });
     switch (line.Kind) {
       case LineKind::Declaration:
         if (variable == variables_.end()) {

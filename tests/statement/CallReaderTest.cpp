@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuilderSettings.h"
+#include "CallWriter.h"
+#include "StatementCode.h"
+#include "StyleTables.h"
 #include "StyleValue.h"
 
 namespace tarvix {
+
+void PrintTo(const ArgumentSource& source, std::ostream* out) {
+  *out << (source.Code ? ::testing::PrintToString(*source.Code) : "no code")
+       << (source.ValueKnown ? ", value known" : ", value unknown");
+}
+
 namespace {
 
 std::string_view SpanText(std::string_view source, SourceSpan span) {
@@ -154,25 +165,39 @@ TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
     std::string_view sentence;
   };
   const RefusalCase cases[] = {
-      {"x = 1\nMsgBox \"x\", 80", "The style at line 2, column 13 adds up to 80, which is no icon."},
-      {R"(MsgBox "x", sStyle)", "The style at line 1, column 13 holds sStyle, which is not a constant."},
-      {R"(MsgBox "x", vbYes + 1)", "The style at line 1, column 13 holds vbYes, which is not a constant."},
-      {R"(MsgBox "x", 6)", "The style at line 1, column 13 adds up to 6, which is no set of buttons."},
-      {R"(MsgBox "x", 1024)", "The style at line 1, column 13 adds up to 1024, which is no default button."},
-      {R"(MsgBox "x", 8192)", "The style at line 1, column 13 adds up to 8192, which is no modality."},
-      {R"(MsgBox "x", 32768)", "The style at line 1, column 13 adds up to 32768, which holds a flag that MsgBox has none of."},
+      {"x = 1\nMsgBox \"x\", 80",
+       "The style at line 2, column 13 adds up to 80, which is no icon."},
+      {R"(MsgBox "x", sStyle)",
+       "The style at line 1, column 13 holds sStyle, which is not a constant."},
+      {R"(MsgBox "x", vbYes + 1)",
+       "The style at line 1, column 13 holds vbYes, which is not a constant."},
+      {R"(MsgBox "x", 6)",
+       "The style at line 1, column 13 adds up to 6, which is no set of buttons."},
+      {R"(MsgBox "x", 1024)",
+       "The style at line 1, column 13 adds up to 1024, which is no default button."},
+      {R"(MsgBox "x", 8192)",
+       "The style at line 1, column 13 adds up to 8192, which is no modality."},
+      {R"(MsgBox "x", 32768)",
+       "The style at line 1, column 13 adds up to 32768, which holds a flag that MsgBox has none "
+       "of."},
       {R"(MsgBox "x", &HFFFF)", "The style at line 1, column 13 adds up to -1, which is no style."},
-      {R"(MsgBox "x", 16 - 1)", "The style at line 1, column 13 is not a constant sum of style values."},
+      {R"(MsgBox "x", 16 - 1)",
+       "The style at line 1, column 13 is not a constant sum of style values."},
       {R"(MsgBox , 16)", "The message at line 1, column 8 is left out."},
       {R"(MsgBox)", "The message at line 1, column 1 is left out."},
       {R"(x = MsgBox())", "The message at line 1, column 5 is left out."},
       {R"(MsgBox Title:="T")", "The message at line 1, column 8 is left out."},
-      {R"(MsgBox "a", 0, "T", "F", 1, 2)", "The call at line 1, column 29 has more than five arguments."},
-      {R"(MsgBox "a", Icon:=16)", "The call at line 1, column 13 names an argument Icon, which MsgBox has none of."},
+      {R"(MsgBox "a", 0, "T", "F", 1, 2)",
+       "The call at line 1, column 29 has more than five arguments."},
+      {R"(MsgBox "a", Icon:=16)",
+       "The call at line 1, column 13 names an argument Icon, which MsgBox has none of."},
       {R"(MsgBox "a", Prompt:="b")", "The message at line 1, column 13 is given twice."},
-      {R"(MsgBox Prompt:="a", 16)", "The call at line 1, column 21 has an argument without a name after a named one."},
-      {R"(x = MsgBox("a", 16)", "The call at line 1, column 11 has no closing parenthesis on its line."},
-      {R"(x = MsgBox)", "The call at line 1, column 5 is not followed by its arguments in parentheses."},
+      {R"(MsgBox Prompt:="a", 16)",
+       "The call at line 1, column 21 has an argument without a name after a named one."},
+      {R"(x = MsgBox("a", 16)",
+       "The call at line 1, column 11 has no closing parenthesis on its line."},
+      {R"(x = MsgBox)",
+       "The call at line 1, column 5 is not followed by its arguments in parentheses."},
   };
   for (const RefusalCase& row : cases) {
     SCOPED_TRACE(row.source);
@@ -237,6 +262,142 @@ TEST(ReadOneMsgBoxCall, RefusesASecondCall) {
   EXPECT_EQ(one->Refusal->Sentence(),
             "The call at line 2, column 1 is a second call, where one alone was expected.");
   EXPECT_EQ(one->Span, (SourceSpan{11, 21}));
+}
+
+// Random texts from the pieces that matter to the reader: quotes, every kind of line end, control
+// characters, multi-byte UTF-8, and what looks like code inside a literal.
+std::string RandomText(std::mt19937& random, std::size_t pieces) {
+  static const char* const kPieces[] = {"a", "Z",    " ",  "\t", "\"", "\r\n",   "\r",   "\n",
+                                        "é", "€",    "日", ",",  "+",  "\x01",   "\x7f", " _",
+                                        "'", "Rem ", ":",  "&",  "(",  "MsgBox", ")"};
+  std::string text;
+  for (std::size_t n = random() % (pieces + 1); n > 0; --n) {
+    text += kPieces[random() % std::size(kPieces)];
+  }
+  return text;
+}
+
+// A text as it comes back from the code Tarvix writes for it: line feeds are dropped and each CR
+// is a line break, which the builder holds as CR LF.
+std::string AsWrittenAndRead(std::string text) {
+  std::erase(text, '\n');
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == '\r') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+template <typename Rows>
+std::int32_t RandomValue(std::mt19937& random, const Rows& rows) {
+  return rows[random() % rows.size()].ItemNumber;
+}
+
+BuilderSettings RandomSettings(std::mt19937& random, Dialect dialect, std::size_t length) {
+  BuilderSettings settings;
+  settings.MessageText = RandomText(random, length);
+  settings.TitleText = RandomText(random, random() % 3 == 0 ? 0 : 8);
+  settings.HelpFileText = RandomText(random, random() % 2 == 0 ? 0 : 8);
+  static const char* const kContexts[] = {"", "0", "7", "IDH_SAVE", "12 + 3", "&H10"};
+  settings.HelpContextText = kContexts[random() % std::size(kContexts)];
+  settings.IconStyle = IconOptions()[random() % IconOptions().size()].Value;
+  settings.ButtonsStyle = RandomValue(random, ButtonSetOptions());
+  settings.DefaultButtonStyle = RandomValue(random, DefaultButtonOptions(dialect));
+  settings.ModalityStyle = RandomValue(random, ModalityOptions());
+  if (dialect == Dialect::Vb6) {
+    for (const StyleOption& flag : FlagOptions()) {
+      settings.FlagsStyle |= random() % 3 == 0 ? flag.ItemNumber : 0;
+    }
+  }
+  return settings;
+}
+
+// What the reader must find in the code that BuildMsgBoxCode writes for `settings`.
+BuilderSettings ExpectedSettings(const BuilderSettings& settings, Dialect dialect) {
+  BuilderSettings expected = settings;
+  expected.MessageText = AsWrittenAndRead(settings.MessageText);
+  expected.TitleText = AsWrittenAndRead(settings.TitleText);
+  const bool helpWritten = dialect != Dialect::LibreOffice && !settings.HelpFileText.empty();
+  expected.HelpFileText = helpWritten ? AsWrittenAndRead(settings.HelpFileText) : "";
+  expected.HelpContextText = helpWritten ? settings.HelpContextText : "";
+  return expected;
+}
+
+Dialect ExpectedDialect(const BuilderSettings& settings, Dialect dialect) {
+  const bool vb6Value = settings.FlagsStyle != 0 || settings.DefaultButtonStyle == 768;
+  const bool named = settings.IconStyle != 0 || settings.ButtonsStyle != 0 ||
+                     settings.DefaultButtonStyle != 0 || settings.ModalityStyle != 0;
+  if (dialect == Dialect::LibreOffice && named) {
+    return Dialect::LibreOffice;
+  }
+  return vb6Value ? Dialect::Vb6 : Dialect::Vb4;
+}
+
+void ExpectSameSettings(const BuilderSettings& read, const BuilderSettings& expected) {
+  EXPECT_EQ(read.MessageText, expected.MessageText);
+  EXPECT_EQ(read.TitleText, expected.TitleText);
+  EXPECT_EQ(read.HelpFileText, expected.HelpFileText);
+  EXPECT_EQ(read.HelpContextText, expected.HelpContextText);
+  EXPECT_EQ(read.IconStyle, expected.IconStyle);
+  EXPECT_EQ(read.ButtonsStyle, expected.ButtonsStyle);
+  EXPECT_EQ(read.DefaultButtonStyle, expected.DefaultButtonStyle);
+  EXPECT_EQ(read.ModalityStyle, expected.ModalityStyle);
+  EXPECT_EQ(read.FlagsStyle, expected.FlagsStyle);
+}
+
+TEST(ReadMsgBoxCalls, ReadsBackEverythingTarvixWrites) {
+  constexpr ResultForm kForms[] = {ResultForm::Statement, ResultForm::If, ResultForm::Select,
+                                   ResultForm::Assign};
+  std::mt19937 random(20261221);
+  int builtUpRounds = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const Dialect dialect = Dialects()[random() % Dialects().size()];
+    const ResultForm form = kForms[random() % std::size(kForms)];
+    // Some rounds need continuations, some more than VB reads, so that variables are built up.
+    const std::size_t length = std::vector<std::size_t>{12, 12, 300, 3000}[random() % 4];
+    const std::size_t maxLine = random() % 3 == 0 ? 0 : 80 + random() % 200;
+    const BuilderSettings settings = RandomSettings(random, dialect, length);
+    const CodeResult code = BuildMsgBoxCode(settings, {dialect, form, maxLine});
+    if (code.Outcome == StatementOutcome::EmptyMessage) {
+      continue;
+    }
+    const std::string_view lineEnd = random() % 2 == 0 ? "\r\n" : "\n";
+    std::string source;
+    for (const std::string& line : code.Lines) {
+      source += line;
+      source += lineEnd;
+    }
+    SCOPED_TRACE(source.substr(0, 400));
+    const auto calls = ReadMsgBoxCalls(source);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_TRUE(calls[0].Call.has_value()) << calls[0].Refusal->Sentence();
+    const ReadCall& call = *calls[0].Call;
+    ExpectSameSettings(call.Settings, ExpectedSettings(settings, dialect));
+    EXPECT_EQ(call.Language, ExpectedDialect(settings, dialect));
+    EXPECT_EQ(call.Form, form == ResultForm::Statement ? CallForm::Statement : CallForm::Function);
+    const bool builtUp = source.starts_with("Dim Msg As String");
+    builtUpRounds += builtUp ? 1 : 0;
+    EXPECT_EQ(call.Sources.Message, (builtUp ? ArgumentSource{"Msg", true} : ArgumentSource{}));
+    EXPECT_FALSE(call.Sources.Title.Kept());
+    EXPECT_FALSE(call.Sources.HelpFile.Kept());
+    // A title or help file of line feeds alone is written as "", which reads back as none.
+    const bool noneLost =
+        AsWrittenAndRead(settings.TitleText).empty() == settings.TitleText.empty() &&
+        AsWrittenAndRead(settings.HelpFileText).empty() == settings.HelpFileText.empty();
+    if (maxLine == 0 && noneLost) {
+      // On one line, writing the call again gives exactly the code Tarvix wrote; an empty help
+      // context leaves the blank after its separator, which the span does not hold.
+      std::string written = WriteMsgBoxCall(call, dialect).Text.value_or("");
+      if (written.ends_with(" , ")) {
+        written.pop_back();
+      }
+      EXPECT_EQ(written, SpanText(source, call.Span));
+    }
+  }
+  EXPECT_GT(builtUpRounds, 100);
 }
 
 }  // namespace
