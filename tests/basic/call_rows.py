@@ -14,8 +14,8 @@ class WrittenCall:
 
     `dialect` is the Basic the reader must see the call in, which also says how the code runs:
     VB4's and VB6's with VBASupport, LibreOffice's without. `convertible` is false when code
-    outside the call, or kept inside it, needs VBA's constants, so that only the call itself
-    could be converted to LibreOffice Basic. `expected` (message, style, title, help file,
+    outside the call, or kept inside it, needs VBA's constants or ChrW, so that only the call
+    itself could be converted to LibreOffice Basic. `expected` (message, style, title, help file,
     context) is what the generator meant the call to show; the table leaves it to LibreOffice.
     """
 
@@ -68,6 +68,9 @@ TABLE = [
             '    vbQuestion Or vbYesNo)\nTook x', answer=7),
     written("comment after the call", "MsgBox \"Note\", vbInformation ' tell the user"),
     written("REM after the call", 'MsgBox "Note" REM the old way'),
+    written("REM after the style", 'MsgBox "Note", vbInformation REM the old way'),
+    written("REM after named arguments",
+            'MsgBox Buttons:=vbYesNo, Prompt:="Go?" REM asked'),
     written("apostrophes in texts and comment",
             "MsgBox \"It's done\", vbOKOnly, \"Don't\" ' it's said"),
     written("between statements on one line", 'Dim a, b\na = 1: MsgBox "x": b = 2\nTook a + b'),
@@ -196,7 +199,7 @@ class CallGenerator:
         dialect = rng.choice(["vb4", "vb6", "libreoffice"])
         self._vba = dialect != "libreoffice"
         self._variables = {}
-        self._kept_vba_constant = False
+        self._kept_vba_code = False
         message, message_value = self._text(rng.randint(1, 5))
         style, style_value = self._style(dialect)
         if dialect == "libreoffice" and (style is None or style == "0"):
@@ -215,12 +218,13 @@ class CallGenerator:
             arguments[3], values[3] = self._text(rng.randint(1, 2))
             context = rng.choice([str(rng.randint(0, 32767)), *HELP_CONTEXTS])
             arguments.append(self._case(context))
-            values[4] = HELP_CONTEXTS.get(context) or int(context)
+            # A context beside an empty help file opens no help.
+            values[4] = (HELP_CONTEXTS.get(context) or int(context)) if values[3] else 0
         code, answer = self._form(self._argument_list(arguments))
         definitions = "".join(f"Dim {variable} As String\n{variable} = {literal}\n"
                               for variable, (literal, _) in self._variables.items())
         return WrittenCall(name, dialect, definitions + code, answer,
-                           not self._kept_vba_constant, tuple(values))
+                           not self._kept_vba_code, tuple(values))
 
     def _case(self, word):
         """Basic reads names in any letter case."""
@@ -258,7 +262,7 @@ class CallGenerator:
             return f"{spelled}({self._blank()}{code}{self._blank()})", "chr", chr(code)
         if kind < 0.32 and self._vba:
             code = rng.choice(CHRW_CODES)
-            return f"{self._case(rng.choice(['ChrW', 'ChrW$']))}({code})", "chr", chr(code)
+            return f"{self._case(rng.choice(['ChrW', 'ChrW$']))}({code})", "chrw", chr(code)
         if kind < 0.46 and self._vba:
             name = rng.choice(list(VB_TEXT_CONSTANTS))
             return self._case(name), "constant", VB_TEXT_CONSTANTS[name]
@@ -272,13 +276,20 @@ class CallGenerator:
 
     def _text(self, terms):
         """A text of `terms` terms joined with & or +; one with a variable is kept whole."""
-        parts = [self._term() for _ in range(terms)]
+        parts = []
+        for _ in range(terms):
+            part = self._term()
+            if part[0].lower() == "vbnewline" and "".join(p[2] for p in parts).endswith("\r"):
+                # LibreOffice's vbNewLine is LF, which would join a CR before it into one line
+                # break; VBA's, like vbCrLf, is one of its own.
+                part = ("vbCrLf", "constant", "\r\n")
+            parts.append(part)
         code = parts[0][0]
         for part, _, _ in parts[1:]:
             code += self._join() + self._rng.choice(["&", "&", "+"]) + self._blank(1) + part
         kinds = {kind for _, kind, _ in parts}
-        if {"variable", "constant"} <= kinds:
-            self._kept_vba_constant = True
+        if "variable" in kinds and kinds & {"constant", "chrw"}:
+            self._kept_vba_code = True
         return code, "".join(value for _, _, value in parts)
 
     def _style(self, dialect):

@@ -148,6 +148,17 @@ def stand_in_modules(vba_support):
     return {"VBA": ("Option VBASupport 1\n" if vba_support else "") + _VBA_STAND_IN}
 
 
+# VB takes a statement whose first argument opens with `+`, as Tarvix writes a text that opens
+# with chr( 13); LibreOffice compiles it in neither mode, but takes it after an empty text, which
+# changes no value. Only the statement form: `MsgBox(+...)` and later arguments compile.
+_OPENING_PLUS = re.compile(r"\b((?:VBA\.)?MsgBox) +\+", re.IGNORECASE)
+
+
+def opening_plus_after_empty_text(code):
+    """VB code as LibreOffice can compile it, with the same values."""
+    return _OPENING_PLUS.sub(r'\1 ""+', code)
+
+
 def written_case(name, code, answer):
     """A case for code as a person wrote it, run unchanged: its MsgBox, qualified or not, in any
     form, answers `answer`; whatever it passes to `Took` is recorded too."""
@@ -156,8 +167,8 @@ def written_case(name, code, answer):
 
 
 # What MsgBox takes for an argument left out. LibreOffice passes an argument that named ones
-# after it skip as Empty rather than as missing, so Empty counts as left out too; and an empty
-# title or help file is one that Tarvix leaves out.
+# after it skip as Empty rather than as missing, so Empty counts as left out too; an empty title
+# or help file is one that Tarvix leaves out, and a context without a help file opens no help.
 _LEFT_OUT = {"message": "", "style": 0, "title": "", "help file": "", "help context": 0}
 
 
@@ -190,4 +201,6 @@ def shown_arguments(observed):
         else:
             value = argument[1]
             shown[name] = text_lines(value) if isinstance(value, str) else int(value)
+    if shown["help file"] == left_out_shown("help file"):
+        shown["help context"] = left_out_shown("help context")
     return shown

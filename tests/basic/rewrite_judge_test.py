@@ -23,8 +23,9 @@ import judged_test
 from basic_judge import BasicJudge, JudgeError, Outcome
 from call_rows import TABLE, random_calls, written
 from judged_test import SHOWN_FAILURES, clip, judge
-from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head, shown_arguments,
-                             stand_in_modules, text_lines, written_case)
+from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head,
+                             opening_plus_after_empty_text, shown_arguments, stand_in_modules,
+                             text_lines, written_case)
 from statement_rows import SEED
 from statement_tool import ToolRun, run_rewrite
 
@@ -140,6 +141,15 @@ class CallJudgeSelfTest(unittest.TestCase):
         self.assertEqual([o.compiled for o in plain], [False, False])
         self.assertEqual([o.compiled for o in vba], [True, False])
 
+    def test_compiles_an_opening_plus_only_after_an_empty_text(self):
+        codes = ['MsgBox +chr( 13)+"x" , 16', 'VBA.msgbox  +chr( 13)', 'Dim a\na = 1: MsgBox +"y"']
+        for vba_support in (False, True):
+            plain = run_code(codes, vba_support)
+            self.assertEqual([o.compiled for o in plain], [False, False, False])
+            mended = run_code([opening_plus_after_empty_text(c) for c in codes], vba_support)
+            self.assertEqual([shown_arguments(o.value)["message"] for o in mended],
+                             [("", "x"), ("", ""), ("y",)])
+
     def test_compares_texts_line_by_line_and_left_out_as_default(self):
         def shown(*arguments):
             return shown_arguments((1, [a if a == ("missing",) else (8 if isinstance(a, str)
@@ -152,6 +162,7 @@ class CallJudgeSelfTest(unittest.TestCase):
         self.assertEqual(differences(crlf, shown("a\nb", 0, missing, "", 0, missing)), [])
         self.assertEqual(differences(crlf, shown("a\r\rb", 4, "", missing, missing, missing)),
                          ["message shows 'a' / '' / 'b', not 'a' / 'b'", "style shows 4, not 0"])
+        self.assertEqual(differences(crlf, shown("a\rb", 0, "", "", 3, missing)), [])
         self.assertEqual(differences(crlf, shown("a\rb", 0, "", "H", 3, 1), HELP_ARGUMENTS),
                          ["help context shows 3, not 0", "help file shows 'H', not ''",
                           "sixth argument shows (3, 1), not nothing"])
@@ -177,6 +188,11 @@ class Trial:
 def _before_the_call(code):
     """The code before the call, which no written call or generated one names MsgBox in."""
     return code[:re.search("(vba\\.)?msgbox", code, re.IGNORECASE).start()]
+
+
+def _runnable(rewritten, vba_support):
+    """Tarvix's VB code as LibreOffice compiles it; its LibreOffice Basic must compile as it is."""
+    return opening_plus_after_empty_text(rewritten) if vba_support else rewritten
 
 
 def _sub(run, number):
@@ -211,7 +227,8 @@ class RewrittenCalls(unittest.TestCase):
             if not trial.rewritten.code.startswith(_before_the_call(trial.call.code)):
                 trial.problems.append("the code before the call changed")
             runs += [(trial, "original", vba_support, trial.call.code),
-                     (trial, "rewritten", vba_support, trial.rewritten.code)]
+                     (trial, "rewritten", vba_support, _runnable(trial.rewritten.code,
+                                                                 vba_support))]
             self._check_conversion(trial, runs)
         shown = self._run(runs)
         for trial in trials:
@@ -236,7 +253,8 @@ class RewrittenCalls(unittest.TestCase):
         vba_support = calls[0].dialect != "libreoffice"
         shown = [{} for _ in calls]
         for which, text, mode in (("original", module, vba_support),
-                                  ("rewritten", rewritten.code, vba_support),
+                                  ("rewritten", _runnable(rewritten.code, vba_support),
+                                   vba_support),
                                   ("converted", converted.code, False)):
             cases = [written_case(f"{call.name}, {which}", f"Written{n}", call.answer)
                      for n, call in enumerate(calls)]
