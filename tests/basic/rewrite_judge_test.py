@@ -190,6 +190,12 @@ def _before_the_call(code):
     return code[:re.search("(vba\\.)?msgbox", code, re.IGNORECASE).start()]
 
 
+def _stand_ins(vba_support):
+    """VBA's library for code with VBASupport; LibreOffice Basic must run as it is, where there
+    is none."""
+    return stand_in_modules(vba_support) if vba_support else None
+
+
 def _runnable(rewritten, vba_support):
     """Tarvix's VB code as LibreOffice compiles it; its LibreOffice Basic must compile as it is."""
     return opening_plus_after_empty_text(rewritten) if vba_support else rewritten
@@ -259,8 +265,7 @@ class RewrittenCalls(unittest.TestCase):
             cases = [written_case(f"{call.name}, {which}", f"Written{n}", call.answer)
                      for n, call in enumerate(calls)]
             try:
-                outcomes = office(mode).run(module_head(mode) + text, cases,
-                                            stand_in_modules(mode))
+                outcomes = office(mode).run(module_head(mode) + text, cases, _stand_ins(mode))
             except JudgeError as error:
                 if "does not compile" not in str(error):
                     raise
@@ -296,7 +301,7 @@ class RewrittenCalls(unittest.TestCase):
             cases = [written_case(f"{trial.call.name}, {which}", code, trial.call.answer)
                      for trial, which, _, code in chosen]
             outcomes = office(vba_support).run(module_head(vba_support), cases,
-                                               stand_in_modules(vba_support))
+                                               _stand_ins(vba_support))
             for (trial, which, _, _), outcome in zip(chosen, outcomes):
                 shown.setdefault(id(trial), {})[which] = (
                     outcome.failure or (shown_arguments(outcome.value), outcome.value[2]))
