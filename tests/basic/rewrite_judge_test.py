@@ -29,7 +29,7 @@ from msgbox_recorder import (ARGUMENT_NAMES, left_out_shown, module_head,
 from statement_rows import SEED
 from statement_tool import ToolRun, run_rewrite
 
-RANDOM_CALLS = 300
+RANDOM_CALLS = 600
 HELP_ARGUMENTS = ("help file", "help context")
 
 _plain_office = None
