@@ -209,7 +209,6 @@ class CallGenerator:
         values = [message_value, style_value, "", "", 0]
         if rng.random() < 0.6:
             arguments.append(None)
-            values[2] = ""
             if rng.random() < 0.8:
                 arguments[2], values[2] = self._text(rng.randint(1, 2))
         if self._vba and rng.random() < 0.3:
