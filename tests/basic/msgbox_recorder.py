@@ -4,7 +4,8 @@ A statement `MsgBox ARGS` is run as `Call Recorder(ARGS)`: LibreOffice refuses t
 form when ARGS opens with `+`, which VB accepts, but takes the same arguments in a call. The
 function form `MsgBox(...)` of the answer-handling code reaches this module's own `MsgBox`,
 which shadows the built-in one, records its arguments and returns the answer the case chose;
-a marker put into each branch body shows which branch ran.
+a marker put into each branch body shows which branch ran. Code as people write it runs as it
+stands, through the same `MsgBox`, with a stand-in for VBA's library where it names `VBA.MsgBox`.
 """
 
 import re
