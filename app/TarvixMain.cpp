@@ -9,7 +9,6 @@
 
 #include "AutomationServer.h"
 #include "BuilderController.h"
-#include "BuilderShowSettings.h"
 #include "Dialect.h"
 #include "ServiceRegistration.h"
 #include "SessionBuilder.h"
@@ -76,12 +75,6 @@ int main(int argc, char** argv) {
       return 2;
     }
     request.Statement = statement;
-    // A running builder would refuse it, and this start then open a second builder.
-    if (!tarvix::BuilderShowSettings::Read(tarvix::BuilderShowSettings::Of(request))) {
-      std::fputs("tarvix: the --statement is larger than the builder takes (1 MiB at most).\n",
-                 stderr);
-      return 2;
-    }
   }
 
   if (regserver) {
