@@ -127,9 +127,6 @@ void ShowKept(QWidget* box, bool kept, const char* argument) {
   const QString whatsThis =
       kept ? QString::fromUtf8(kKeptCode).arg(QLatin1String(argument)) : QString();
   box->setWhatsThis(whatsThis);
-  if (kept) {
-    box->setAccessibleDescription(whatsThis);
-  }
 }
 
 QString ArgumentText(const ArgumentSource& source, const std::string& value) {
@@ -325,10 +322,10 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   msgBoxTxt_->setReadOnly(sources.Message.Kept());
   dialogTitle_->setReadOnly(sources.Title.Kept());
   filePath_->setReadOnly(sources.HelpFile.Kept());
-  FormAccessibility::DescribeFromHelpTopics(this);
   ShowKept(msgBoxTxt_, sources.Message.Kept(), "message");
   ShowKept(dialogTitle_, sources.Title.Kept(), "title");
   ShowKept(filePath_, sources.HelpFile.Kept(), "help file");
+  FormAccessibility::DescribeFromHelpTopics(this);
   for (const IconOption& icon : IconOptions()) {
     if (icon.Value == settings.IconStyle) {
       iconSelection_->setValue(icon.Position);

@@ -114,8 +114,9 @@ TEST_P(CallControls, ShowWhatTheCallSays) {
   // The record holds the line breaks as a Windows text box does.
   EXPECT_EQ(QString::fromStdString(Form()->ReadSettings().MessageText),
             QString::fromUtf8(c.Message).replace("\n", "\r\n"));
-  for (QWidget* box : {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle")),
-                       static_cast<QWidget*>(Box("FilePath"))}) {
+  for (QWidget* box :
+       {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle")),
+        static_cast<QWidget*>(Box("FilePath"))}) {
     EXPECT_TRUE(box->whatsThis().isEmpty()) << box->objectName().toStdString();
   }
   EXPECT_FALSE(MessageBox()->isReadOnly());
@@ -125,17 +126,18 @@ TEST_P(CallControls, ShowWhatTheCallSays) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallControls,
     testing::Values(
-        ControlsCase{"builder statement with a line break",
-                     R"(MsgBox "First"+chr( 13)+"Second" , vbQuestion+vbYesNo+vbDefaultButton2 , "Save")",
-                     "First\nSecond", "Save", "", "", 2, "Yes / No", "Second Button",
-                     "Application Modal"},
-        ControlsCase{"help file and context, system modal",
-                     R"(MsgBox "Cannot save.", vbInformation + vbOKCancel + vbSystemModal, "Disk", "APP.HLP", IDH_SAVE)",
-                     "Cannot save.", "Disk", "APP.HLP", "IDH_SAVE", 4, "OK / Cancel",
-                     "First Button", "System Modal"},
+        ControlsCase{
+            "builder statement with a line break",
+            R"(MsgBox "First"+chr( 13)+"Second" , vbQuestion+vbYesNo+vbDefaultButton2 , "Save")",
+            "First\nSecond", "Save", "", "", 2, "Yes / No", "Second Button", "Application Modal"},
+        ControlsCase{
+            "help file and context, system modal",
+            R"(MsgBox "Cannot save.", vbInformation + vbOKCancel + vbSystemModal, "Disk", "APP.HLP", IDH_SAVE)",
+            "Cannot save.", "Disk", "APP.HLP", "IDH_SAVE", 4, "OK / Cancel", "First Button",
+            "System Modal"},
         ControlsCase{"function form of numbers",
-                     R"(Answer = MsgBox("Go on?", 48 + 3 + 512, "Ask"))", "Go on?", "Ask", "",
-                     "", 3, "Yes / No / Cancel", "Third Button", "Application Modal"},
+                     R"(Answer = MsgBox("Go on?", 48 + 3 + 512, "Ask"))", "Go on?", "Ask", "", "",
+                     3, "Yes / No / Cancel", "Third Button", "Application Modal"},
         ControlsCase{"CR LF in the source", R"(MsgBox "a" + Chr(13) + Chr(10) + "b", 0, "T")",
                      "a\nb", "T", "", "", 5, "OK Only", "First Button", "Application Modal"},
         ControlsCase{"VB6's fourth default button",
@@ -163,7 +165,8 @@ TEST_F(BuilderCallTest, KeptCodeIsShownReadOnlyAndSaysWhatItIs) {
   } kept[] = {{MessageBox(), "message"}, {Box("DialogTitle"), "title"}};
   for (const auto& [box, argument] : kept) {
     const QString whatsThis = box->whatsThis();
-    EXPECT_TRUE(whatsThis.startsWith(QStringLiteral("The %1 is code in your program").arg(argument)))
+    EXPECT_TRUE(
+        whatsThis.startsWith(QStringLiteral("The %1 is code in your program").arg(argument)))
         << whatsThis.toStdString();
     EXPECT_TRUE(whatsThis.contains("as it stands")) << whatsThis.toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
@@ -197,7 +200,8 @@ TEST_F(BuilderCallTest, AnotherCallMakesTheKeptBoxesTextsAgain) {
   ASSERT_NE(OpenOn(kKeptMessage), nullptr);
   ASSERT_NE(OpenOn(R"(MsgBox "Plain", vbCritical, "Dialog")"), nullptr);
   EXPECT_EQ(MessageBox()->toPlainText(), "Plain");
-  for (QWidget* box : {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle"))}) {
+  for (QWidget* box :
+       {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle"))}) {
     EXPECT_TRUE(box->whatsThis().isEmpty()) << box->objectName().toStdString();
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(box)
                      ->text(QAccessible::Description)
@@ -246,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Dialect::LibreOffice, 0,
                  R"(MsgBox "Cannot save." , vbCritical , "Disk" , "APP.HLP" , IDH_SAVE)"},
         CopyCase{"VB6 flag of a qualified call",
-                 R"(VBA.MsgBox "Go on?", vbQuestion + vbMsgBoxSetForeground, "T")", std::nullopt,
-                 0, R"(VBA.MsgBox "Go on?" , vbQuestion+vbMsgBoxSetForeground , "T")"},
-        CopyCase{"an icon chosen in the builder", R"(MsgBox "x", MB_ICONSTOP, "T")",
-                 std::nullopt, 4, R"(MsgBox "x" , MB_ICONINFORMATION , "T")"}),
+                 R"(VBA.MsgBox "Go on?", vbQuestion + vbMsgBoxSetForeground, "T")", std::nullopt, 0,
+                 R"(VBA.MsgBox "Go on?" , vbQuestion+vbMsgBoxSetForeground , "T")"},
+        CopyCase{"an icon chosen in the builder", R"(MsgBox "x", MB_ICONSTOP, "T")", std::nullopt,
+                 4, R"(MsgBox "x" , MB_ICONINFORMATION , "T")"}),
     CaseName<CopyCase>);
 
 TEST_F(BuilderCallTest, AWriterRefusalIsANoticeAndCopiesNothing) {
@@ -320,29 +324,19 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, CallOverEdits,
     testing::Values(
         EditCase{"Nothing", [](BuilderCallTest&) {}, true},
-        EditCase{"TestOnly", [](BuilderCallTest& test) { test.Click("TestButton"); },
-                 true},
+        EditCase{"TestOnly", [](BuilderCallTest& test) { test.Click("TestButton"); }, true},
         EditCase{"MessageTyped",
-                 [](BuilderCallTest& test) {
-                   test.MessageBox()->insertPlainText("x");
-                 },
-                 false},
-        EditCase{"TitleTyped",
-                 [](BuilderCallTest& test) { test.Box("DialogTitle")->setText("T"); },
+                 [](BuilderCallTest& test) { test.MessageBox()->insertPlainText("x"); }, false},
+        EditCase{"TitleTyped", [](BuilderCallTest& test) { test.Box("DialogTitle")->setText("T"); },
                  false},
         EditCase{"ContextTyped",
-                 [](BuilderCallTest& test) { test.Box("HelpContext")->setText("7"); },
-                 false},
-        EditCase{"IconChosen",
-                 [](BuilderCallTest& test) { test.Icon()->setValue(2); }, false},
+                 [](BuilderCallTest& test) { test.Box("HelpContext")->setText("7"); }, false},
+        EditCase{"IconChosen", [](BuilderCallTest& test) { test.Icon()->setValue(2); }, false},
         EditCase{"ButtonsChosen",
-                 [](BuilderCallTest& test) {
-                   test.List("ButtonSelect")->setCurrentIndex(3);
-                 },
+                 [](BuilderCallTest& test) { test.List("ButtonSelect")->setCurrentIndex(3); },
                  false},
         EditCase{"ModalityChosen",
-                 [](BuilderCallTest& test) { test.List("Modal")->setCurrentIndex(1); },
-                 false},
+                 [](BuilderCallTest& test) { test.List("Modal")->setCurrentIndex(1); }, false},
         EditCase{"EditedThenCopied",
                  [](BuilderCallTest& test) {
                    test.MessageBox()->insertPlainText("x");
@@ -400,17 +394,16 @@ TEST_P(CallDuringABox, WaitsForTheBoxToClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CallDuringABox,
-    testing::Values(
-        ModalCase{"TestBox", [](BuilderCallTest& test) { test.Click("TestButton"); }},
-        ModalCase{"CopysNotice",
-                  [](BuilderCallTest& test) {
-                     test.Box("FilePath")->setText("app.hlp");
-                    test.Box("HelpContext")->setText("");
-                    test.Click("CopyButton");
-                    ASSERT_EQ(test.Services().ClipboardTexts.size(), 1U);
-                  }},
-        ModalCase{"AnUnreadableCallsNotice",
-                  [](BuilderCallTest& test) { test.OpenOn("x = 1"); }}),
+    testing::Values(ModalCase{"TestBox", [](BuilderCallTest& test) { test.Click("TestButton"); }},
+                    ModalCase{"CopysNotice",
+                              [](BuilderCallTest& test) {
+                                test.Box("FilePath")->setText("app.hlp");
+                                test.Box("HelpContext")->setText("");
+                                test.Click("CopyButton");
+                                ASSERT_EQ(test.Services().ClipboardTexts.size(), 1U);
+                              }},
+                    ModalCase{"AnUnreadableCallsNotice",
+                              [](BuilderCallTest& test) { test.OpenOn("x = 1"); }}),
     CaseName<ModalCase>);
 
 struct UnreadableCase {
@@ -441,11 +434,11 @@ TEST_P(UnreadableCall, OpensTheBuilderAsUsualWithTheReadersSentence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, UnreadableCall,
-    testing::Values(
-        UnreadableCase{"NoCall", "x = 1", "There is no MsgBox call in the statement."},
-        UnreadableCase{"Empty", "", "There is no MsgBox call in the statement."},
-        UnreadableCase{"StyleOfNoIcon", R"(MsgBox "a", 80)",
-                       "The style at line 1, column 13 adds up to 80, which is no icon."}),
+    testing::Values(UnreadableCase{"NoCall", "x = 1", "There is no MsgBox call in the statement."},
+                    UnreadableCase{"Empty", "", "There is no MsgBox call in the statement."},
+                    UnreadableCase{
+                        "StyleOfNoIcon", R"(MsgBox "a", 80)",
+                        "The style at line 1, column 13 adds up to 80, which is no icon."}),
     CaseName<UnreadableCase>);
 
 TEST_F(BuilderCallTest, AnUnreadableCallKeepsTheCallTheBuilderHolds) {
@@ -466,7 +459,8 @@ TEST_F(BuilderCallTest, ACallStaysUntilTheBuilderCloses) {
   TestBuilder().Show({});
   ASSERT_NE(Form(), nullptr);
   EXPECT_EQ(MessageBox()->toPlainText(), kInitialMessage);
-  EXPECT_EQ(Copied(), QStringLiteral("MsgBox \"%1\" , vbCritical , \"Dialog\"").arg(kInitialMessage));
+  EXPECT_EQ(Copied(),
+            QStringLiteral("MsgBox \"%1\" , vbCritical , \"Dialog\"").arg(kInitialMessage));
 }
 
 }  // namespace

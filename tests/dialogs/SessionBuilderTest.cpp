@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,24 @@ TEST_F(SessionBuilderTest, ASettingsRequestLargerThanTheBuilderCanUseIsRefused) 
 
 enum class CallRequester { FirstStart, SecondStart, BusSetting, BusSettingOfAnotherType };
 
+std::string NameOf(CallRequester requester) {
+  switch (requester) {
+    case CallRequester::FirstStart:
+      return "FirstStart";
+    case CallRequester::SecondStart:
+      return "SecondStart";
+    case CallRequester::BusSetting:
+      return "BusSetting";
+    case CallRequester::BusSettingOfAnotherType:
+      break;
+  }
+  return "BusSettingOfAnotherType";
+}
+
+void PrintTo(CallRequester requester, std::ostream* os) {
+  *os << NameOf(requester);
+}
+
 class SessionBuilderCallTest : public SessionBuilderTest,
                                public testing::WithParamInterface<CallRequester> {};
 
@@ -236,17 +255,7 @@ INSTANTIATE_TEST_SUITE_P(EachRequester, SessionBuilderCallTest,
                                          CallRequester::BusSetting,
                                          CallRequester::BusSettingOfAnotherType),
                          [](const testing::TestParamInfo<CallRequester>& info) {
-                           switch (info.param) {
-                             case CallRequester::FirstStart:
-                               return "FirstStart";
-                             case CallRequester::SecondStart:
-                               return "SecondStart";
-                             case CallRequester::BusSetting:
-                               return "BusSetting";
-                             case CallRequester::BusSettingOfAnotherType:
-                               break;
-                           }
-                           return "BusSettingOfAnotherType";
+                           return NameOf(info.param);
                          });
 
 TEST_F(SessionBuilderTest, AStatementTheBuilderCannotTakeIsRefusedAtTheStart) {
