@@ -146,7 +146,8 @@ bool AppendEntity(std::string& out, std::string_view name) {
     return false;
   }
   std::uint32_t c = 0;
-  const auto [stop, error] = std::from_chars(name.data(), name.data() + name.size(), c, hex ? 16 : 10);
+  const auto [stop, error] =
+      std::from_chars(name.data(), name.data() + name.size(), c, hex ? 16 : 10);
   if (error != std::errc() || stop != name.data() + name.size() || !IsXmlCharacter(c)) {
     return false;
   }

@@ -34,8 +34,7 @@ TEST(StoredModule, DecodesTheSourceOfWhatLibreOfficeStores) {
        "Sub Main\n\tMsgBox \"It's <1> & more\"\nEnd Sub\n"},
       {"empty", Stored(""), ""},
       {"empty element", kHead.substr(0, kHead.size() - 1) + "/>\n", ""},
-      {"numeric entities",
-       Stored("a&#x0d;&#10;&#xE9;&#233;&#x1F600;"),
+      {"numeric entities", Stored("a&#x0d;&#10;&#xE9;&#233;&#x1F600;"),
        "a\r\n\xc3\xa9\xc3\xa9\xf0\x9f\x98\x80"},
       {"byte order mark, comments and no document type",
        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <script:module> -->\r\n<?pi x?>"
@@ -134,7 +133,10 @@ TEST(StoredModule, EncodesAsLibreOfficeWritesAndDecodesItBack) {
       {"MsgBox \"Hi\" , vbCritical", "MsgBox &quot;Hi&quot; , vbCritical"},
       {"a & b < c > d 'e", "a &amp; b &lt; c &gt; d &apos;e"},
       {"line\r\nnext\ttab", "line&#x0d;\nnext\ttab"},
-      {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
+      {"Gr\xc3\xbc\xc3\x9f"
+       "e",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},
       {"&amp;", "&amp;amp;"},
       {"", ""},
   };
