@@ -9,8 +9,7 @@ namespace {
 
 bool NeedsVb6(const tarvix::BuilderSettings& settings) {
   const auto vb4 = tarvix::DefaultButtonOptions(tarvix::Dialect::Vb4);
-  return settings.FlagsStyle != 0 ||
-         std::ranges::none_of(vb4, [&](const tarvix::StyleOption& row) {
+  return settings.FlagsStyle != 0 || std::ranges::none_of(vb4, [&](const tarvix::StyleOption& row) {
            return row.ItemNumber == settings.DefaultButtonStyle;
          });
 }
@@ -48,16 +47,16 @@ RewrittenFile CallRewriter::Rewrite(const SourceFile& file, std::string_view nam
     change_.ApplyTo(changed);
     const tarvix::WrittenCall written = tarvix::WriteMsgBoxCall(changed, DialectOf(changed));
     if (!written.Text) {
-      rewritten.Reports.push_back(
-          PlaceReport(name, call.Begin, "the call " + written.Refusal.value_or("cannot be written") + "."));
+      rewritten.Reports.push_back(PlaceReport(
+          name, call.Begin, "the call " + written.Refusal.value_or("cannot be written") + "."));
       rewritten.Refused = true;
       continue;
     }
     if (written.HelpLeftOut) {
       rewritten.Reports.push_back(
           PlaceReport(name, call.Begin,
-                 "warning: the help file and help context are left out, since LibreOffice "
-                 "Basic's MsgBox takes neither."));
+                      "warning: the help file and help context are left out, since LibreOffice "
+                      "Basic's MsgBox takes neither."));
     }
     rewritten.Text.append(bytes.substr(copied, call.Begin.Offset - copied));
     rewritten.Text += file.InFile(*written.Text);

@@ -6,8 +6,7 @@
 namespace {
 
 bool EndsLine(std::string_view text, std::size_t at) {
-  return text[at] == '\n' ||
-         (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
+  return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
 }
 
 // Places offsets of a text that come in order with one walk over it, as the reader places its
@@ -30,8 +29,8 @@ class PlaceWalk {
       }
     }
     const std::size_t from = newLine ? lineStart_ : offset_;
-    place_.Column = (newLine ? 1 : place_.Column) +
-                    tarvix::CharacterCount(text_.substr(from, offset - from));
+    place_.Column =
+        (newLine ? 1 : place_.Column) + tarvix::CharacterCount(text_.substr(from, offset - from));
     offset_ = offset;
     return {offset, place_};
   }
