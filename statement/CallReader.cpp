@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CallScanner.h"
 #include "LineContinuation.h"
 
 namespace tarvix {
@@ -27,9 +28,8 @@ std::string ReadRefusal::Sentence() const {
   return sentence;
 }
 
-// Placeholder until the reader lands: it finds nothing.
-std::vector<CallOutcome> ReadMsgBoxCalls(std::string_view) {
-  return {};
+std::vector<CallOutcome> ReadMsgBoxCalls(std::string_view source) {
+  return detail::CallScanner(source).ReadAll();
 }
 
 std::optional<CallOutcome> ReadOneMsgBoxCall(std::string_view source) {
@@ -37,7 +37,14 @@ std::optional<CallOutcome> ReadOneMsgBoxCall(std::string_view source) {
   if (calls.empty()) {
     return std::nullopt;
   }
-  return calls.front();
+  if (calls.size() > 1) {
+    CallOutcome second = std::move(calls[1]);
+    second.Call.reset();
+    second.Refusal = ReadRefusal{"call", second.Span.Begin, second.BeginPlace,
+                                 "is a second call, where one alone was expected"};
+    return second;
+  }
+  return std::move(calls.front());
 }
 
 }  // namespace tarvix

@@ -113,6 +113,9 @@ struct ReadRefusal {
 struct CallOutcome {
   /// The call's span, as far as it could be told; for a refusal at least the word `MsgBox`.
   SourceSpan Span;
+  /// The places of the span's first byte and of the byte just past it.
+  SourcePlace BeginPlace;
+  SourcePlace EndPlace;
   std::optional<ReadCall> Call;
   std::optional<ReadRefusal> Refusal;
 };

@@ -68,7 +68,7 @@ std::string BuildMessageExpression(std::string_view text, Dialect dialect) {
 
 StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
                                      std::string_view prefix, const ArgumentCode& code) {
-  if (settings.MessageText.empty()) {
+  if (settings.MessageText.empty() && !code.Message) {
     return {};
   }
   StatementResult result{StatementOutcome::Built, {}, false};
@@ -76,9 +76,10 @@ StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect di
   const std::string style = StyleSegment(settings, dialect);
   // LibreOffice Basic's MsgBox takes the message, the buttons and the title alone.
   const bool takesHelp = dialect != Dialect::LibreOffice;
-  const bool hasTitle = !settings.TitleText.empty();
-  const bool hasHelpFile = takesHelp && !settings.HelpFileText.empty();
-  result.HelpFileLeftOut = !takesHelp && !settings.HelpFileText.empty();
+  const bool hasTitle = !settings.TitleText.empty() || code.Title;
+  const bool givesHelpFile = !settings.HelpFileText.empty() || code.HelpFile;
+  const bool hasHelpFile = takesHelp && givesHelpFile;
+  result.HelpFileLeftOut = !takesHelp && givesHelpFile;
   // Every byte of a title or help file costs at most a chr term and the quotes around it.
   constexpr std::size_t kMostPerByte = 12;
   const std::size_t tail =

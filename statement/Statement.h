@@ -55,7 +55,8 @@ struct ArgumentCode {
   std::optional<std::string_view> HelpFile;
 };
 
-/// `prefix` followed by the statement's arguments, with `code` standing for the texts it names.
+/// `prefix` followed by the statement's arguments, with `code` standing for the texts it names;
+/// a text given as code is written even when the settings' text is empty.
 StatementResult BuildMsgBoxArguments(const BuilderSettings& settings, Dialect dialect,
                                      std::string_view prefix, const ArgumentCode& code = {});
 

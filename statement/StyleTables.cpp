@@ -25,7 +25,7 @@ constexpr WindowsButton kYesNo[] = {Yes, No};
 constexpr WindowsButton kRetryCancel[] = {Retry, Cancel};
 
 constexpr std::array<StyleOption, 6> kButtonSets{{
-    {"OK Only", 0, {}, "ok", kOkOnly},
+    {"OK Only", 0, {{"vbOKOnly", "vbOKOnly", "MB_OK"}}, "ok", kOkOnly},
     {"OK / Cancel", 1, {{"vbOKCancel", "vbOKCancel", "MB_OKCANCEL"}}, "ok-cancel", kOkCancel},
     {"Abort / Retry / Ignore",
      2,
@@ -47,14 +47,17 @@ constexpr std::array<StyleOption, 6> kButtonSets{{
 
 // The rows a dialect lacks come last, so that each dialect's rows are a prefix of the table.
 constexpr std::array<StyleOption, 4> kDefaultButtons{{
-    {"First Button", 0, {}, "1"},
+    {"First Button", 0, {{"vbDefaultButton1", "vbDefaultButton1", "MB_DEFBUTTON1"}}, "1"},
     {"Second Button", 256, {{"vbDefaultButton2", "vbDefaultButton2", "MB_DEFBUTTON2"}}, "2"},
     {"Third Button", 512, {{"vbDefaultButton3", "vbDefaultButton3", "MB_DEFBUTTON3"}}, "3"},
     {"Fourth Button", 768, {{"", "vbDefaultButton4", ""}}, "4"},
 }};
 
 constexpr std::array<StyleOption, 2> kModalities{{
-    {"Application Modal", 0, {}, "application"},
+    {"Application Modal",
+     0,
+     {{"vbApplicationModal", "vbApplicationModal", "MB_APPLMODAL"}},
+     "application"},
     {"System Modal", 4096, {{"vbSystemModal", "vbSystemModal", "MB_SYSTEMMODAL"}}, "system"},
 }};
 
@@ -118,8 +121,9 @@ const AnswerOption& AnswerOf(WindowsButton button) {
 
 std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,
                                                std::int32_t value, Dialect dialect) {
+  // A zero value is written as nothing, though code that people write may name it.
   auto row = std::ranges::find(rows, value, &StyleOption::ItemNumber);
-  if (row == rows.end() || row->Names.In(dialect).empty()) {
+  if (value == 0 || row == rows.end() || row->Names.In(dialect).empty()) {
     return std::nullopt;
   }
   return row->Names.In(dialect);

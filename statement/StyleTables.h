@@ -15,8 +15,8 @@
 
 namespace tarvix {
 
-/// A constant's name in each dialect, indexed by `Dialect`; empty where the dialect has none,
-/// and always empty for the value 0, which is written as nothing.
+/// A constant's name in each dialect, indexed by `Dialect`; empty where the dialect has none.
+/// The names of zero values are only read: a zero value is written as nothing.
 struct DialectNames {
   std::array<std::string_view, DialectCount> ByDialect;
 
@@ -85,8 +85,8 @@ std::optional<std::int16_t> IconValueAt(int position);
 /// The answer row of a button.
 const AnswerOption& AnswerOf(WindowsButton button);
 
-/// The constant's name of `value` among `rows` in `dialect`, or nothing for zero and for values
-/// that the table or the dialect lacks.
+/// The constant's name of `value` among `rows` in `dialect` to write, or nothing for zero and for
+/// values that the table or the dialect lacks.
 std::optional<std::string_view> ConstantNameIn(std::span<const StyleOption> rows,
                                                std::int32_t value, Dialect dialect);
 std::optional<std::string_view> IconConstantNameIn(std::int16_t value, Dialect dialect);

@@ -119,9 +119,12 @@ TEST(StyleTables, NameEveryValueInTheDialectsThatHaveIt) {
     for (const auto& row : IconOptions()) {
       EXPECT_EQ(row.Names.In(dialect).empty(), row.Value == 0) << row.CommandLineName;
     }
+    // The zero rows are named too, for the reader, but a zero value is still written as nothing.
     for (auto rows : {ButtonSetOptions(), DefaultButtonOptions(dialect), ModalityOptions()}) {
       for (const auto& row : rows) {
-        EXPECT_EQ(row.Names.In(dialect).empty(), row.ItemNumber == 0) << row.CommandLineName;
+        EXPECT_FALSE(row.Names.In(dialect).empty()) << row.CommandLineName;
+        EXPECT_EQ(ConstantNameIn(rows, row.ItemNumber, dialect).has_value(), row.ItemNumber != 0)
+            << row.CommandLineName;
       }
     }
     for (const auto& answer : AnswerOptions()) {

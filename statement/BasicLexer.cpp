@@ -1,0 +1,214 @@
+#include "BasicLexer.h"
+
+#include <algorithm>
+
+namespace tarvix::detail {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsLineBreak(char c) {
+  return c == '\n' || c == '\r';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsOctalDigit(char c) {
+  return c >= '0' && c <= '7';
+}
+
+// Letters beyond ASCII are taken as letters, as the IDEs take them in names.
+bool IsWordStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool IsWordPart(char c) {
+  return IsWordStart(c) || IsDigit(c);
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr std::string_view kWordSuffixes = "$%!#@";
+constexpr std::string_view kNumberSuffixes = "%&!#@";
+constexpr std::string_view kPairs[] = {":=", "<>", "<=", ">="};
+
+}  // namespace
+
+std::optional<std::int64_t> NumberValue(std::string_view literal) {
+  char suffix = 0;
+  if (!literal.empty() && kNumberSuffixes.find(literal.back()) != std::string_view::npos) {
+    suffix = literal.back();
+    literal.remove_suffix(1);
+  }
+  int base = 10;
+  if (literal.size() > 2 && literal[0] == '&') {
+    base = Lower(literal[1]) == 'h' ? 16 : 8;
+    literal.remove_prefix(2);
+  }
+  constexpr std::int64_t kLongLimit = std::int64_t{1} << 32;
+  std::int64_t value = 0;
+  for (const char c : literal) {
+    const int digit = IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10;
+    if (!IsHexDigit(c) || digit >= base) {
+      return std::nullopt;
+    }
+    value = value * base + digit;
+    if (value >= kLongLimit) {
+      return std::nullopt;
+    }
+  }
+  if (base == 10) {
+    return value;
+  }
+  constexpr std::int64_t kIntegerLimit = std::int64_t{1} << 16;
+  if (suffix != '&' && value < kIntegerLimit) {
+    return value >= kIntegerLimit / 2 ? value - kIntegerLimit : value;
+  }
+  if (suffix == '%') {
+    return std::nullopt;
+  }
+  return value >= kLongLimit / 2 ? value - kLongLimit : value;
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+BasicLexer::BasicLexer(std::string_view source) : source_(source) {}
+
+// A `_` after a blank, with only blanks after it on its line, joins the next line to this one.
+void BasicLexer::SkipBlanks() {
+  while (at_ < source_.size()) {
+    const char c = source_[at_];
+    if (IsBlank(c)) {
+      ++at_;
+      continue;
+    }
+    if (c != '_' || at_ == 0 || !IsBlank(source_[at_ - 1])) {
+      return;
+    }
+    std::size_t after = at_ + 1;
+    while (after < source_.size() && IsBlank(source_[after])) {
+      ++after;
+    }
+    if (after < source_.size() && !IsLineBreak(source_[after])) {
+      return;
+    }
+    if (after < source_.size() && source_[after] == '\r') {
+      ++after;
+    }
+    if (after < source_.size() && source_[after] == '\n' && source_[after - 1] != '\n') {
+      ++after;
+    }
+    at_ = after;
+  }
+}
+
+void BasicLexer::SkipToLineEnd() {
+  const auto end = source_.find_first_of("\r\n", at_);
+  at_ = end == std::string_view::npos ? source_.size() : end;
+}
+
+BasicToken BasicLexer::Take(TokenKind kind, std::size_t begin) {
+  statementStart_ = kind == TokenKind::LineEnd;
+  return {kind, begin, at_, true};
+}
+
+BasicToken BasicLexer::Next() {
+  while (true) {
+    SkipBlanks();
+    const std::size_t begin = at_;
+    if (at_ >= source_.size()) {
+      return {TokenKind::End, begin, begin, true};
+    }
+    const char c = source_[at_];
+    if (IsLineBreak(c)) {
+      ++at_;
+      if (c == '\r' && at_ < source_.size() && source_[at_] == '\n') {
+        ++at_;
+      }
+      return Take(TokenKind::LineEnd, begin);
+    }
+    if (c == '\'') {
+      SkipToLineEnd();
+      continue;
+    }
+    if (c == '"') {
+      std::size_t at = at_ + 1;
+      while (true) {
+        at = source_.find_first_of("\"\r\n", at);
+        if (at == std::string_view::npos || source_[at] != '"') {
+          at_ = at == std::string_view::npos ? source_.size() : at;
+          BasicToken token = Take(TokenKind::Text, begin);
+          token.Closed = false;
+          return token;
+        }
+        if (at + 1 < source_.size() && source_[at + 1] == '"') {
+          at += 2;
+          continue;
+        }
+        at_ = at + 1;
+        return Take(TokenKind::Text, begin);
+      }
+    }
+    if (IsWordStart(c)) {
+      while (at_ < source_.size() && IsWordPart(source_[at_])) {
+        ++at_;
+      }
+      if (at_ < source_.size() && kWordSuffixes.find(source_[at_]) != std::string_view::npos) {
+        ++at_;
+      }
+      const std::string_view word = source_.substr(begin, at_ - begin);
+      if (statementStart_ && SameWord(word, "Rem")) {
+        SkipToLineEnd();
+        continue;
+      }
+      BasicToken token = Take(TokenKind::Word, begin);
+      // The statement after `Then` or `Else` of a single-line If may be `Rem`, too.
+      statementStart_ = SameWord(word, "Then") || SameWord(word, "Else");
+      return token;
+    }
+    const bool radix = c == '&' && at_ + 2 < source_.size() &&
+                       ((Lower(source_[at_ + 1]) == 'h' && IsHexDigit(source_[at_ + 2])) ||
+                        (Lower(source_[at_ + 1]) == 'o' && IsOctalDigit(source_[at_ + 2])));
+    if (radix || IsDigit(c) ||
+        (c == '.' && at_ + 1 < source_.size() && IsDigit(source_[at_ + 1]))) {
+      if (radix) {
+        const bool hex = Lower(source_[at_ + 1]) == 'h';
+        at_ += 2;
+        while (at_ < source_.size() &&
+               (hex ? IsHexDigit(source_[at_]) : IsOctalDigit(source_[at_]))) {
+          ++at_;
+        }
+      } else {
+        while (at_ < source_.size() && (IsDigit(source_[at_]) || source_[at_] == '.')) {
+          ++at_;
+        }
+      }
+      if (at_ < source_.size() && kNumberSuffixes.find(source_[at_]) != std::string_view::npos) {
+        ++at_;
+      }
+      return Take(TokenKind::Number, begin);
+    }
+    const std::string_view rest = source_.substr(at_);
+    const bool pair =
+        std::ranges::any_of(kPairs, [rest](std::string_view p) { return rest.starts_with(p); });
+    at_ += pair ? 2 : 1;
+    BasicToken token = Take(TokenKind::Symbol, begin);
+    statementStart_ = !pair && c == ':';
+    return token;
+  }
+}
+
+}  // namespace tarvix::detail

@@ -1,0 +1,441 @@
+#include "CallScanner.h"
+
+#include <algorithm>
+#include <array>
+
+#include "StyleEvaluator.h"
+#include "StyleTables.h"
+#include "TextEvaluator.h"
+
+namespace tarvix::detail {
+namespace {
+
+constexpr std::size_t kArgumentCount = 5;
+constexpr std::size_t kMessage = 0;
+constexpr std::size_t kStyle = 1;
+constexpr std::size_t kTitle = 2;
+constexpr std::size_t kHelpFile = 3;
+constexpr std::size_t kContext = 4;
+
+// The names that MsgBox's arguments take, and how a person calls them, in the order of the
+// arguments.
+constexpr std::array<std::string_view, kArgumentCount> kNames{"Prompt", "Buttons", "Title",
+                                                              "HelpFile", "Context"};
+constexpr std::array<std::string_view, kArgumentCount> kSpokenNames{"message", "style", "title",
+                                                                    "help file", "help context"};
+
+// A `MsgBox` right after one of these words is being declared, not called.
+constexpr std::array<std::string_view, 18> kDeclaringWords{
+    "Sub",    "Function", "Get",    "Let", "Set", "Dim",  "ReDim", "Const",   "Private",
+    "Public", "Static",   "Global", "As",  "New", "GoTo", "GoSub", "Declare", "Friend"};
+
+// The parts of a style value, by the bits that each takes.
+constexpr std::int64_t kIconBits = 0xF0;
+constexpr std::int64_t kButtonBits = 0x0F;
+constexpr std::int64_t kDefaultBits = 0xF00;
+constexpr std::int64_t kModalityBits = 0x3000;
+constexpr std::int64_t kLongest = 0x7FFFFFFF;
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Code on one line: each continuation, its line end and the next line's indentation dropped, as
+// Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
+std::string JoinedLines(std::string_view code) {
+  std::string joined;
+  std::size_t at = 0;
+  while (at < code.size()) {
+    const auto brk = code.find_first_of("\r\n", at);
+    if (brk == std::string_view::npos) {
+      joined.append(code.substr(at));
+      break;
+    }
+    std::string_view before = code.substr(at, brk - at);
+    before = before.substr(0, before.find_last_not_of(" \t") + 1);
+    before.remove_suffix(std::min<std::size_t>(before.size(), 2));
+    joined.append(before);
+    at = code.find_first_not_of(" \t\r\n", brk);
+    at = at == std::string_view::npos ? code.size() : at;
+  }
+  return joined;
+}
+
+bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
+  return std::ranges::any_of(rows,
+                             [value](const StyleOption& row) { return row.ItemNumber == value; });
+}
+
+}  // namespace
+
+CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {}
+
+std::vector<CallOutcome> CallScanner::ReadAll() {
+  std::vector<CallOutcome> calls;
+  while (NextLine()) {
+    ReadLine(calls);
+  }
+  return calls;
+}
+
+bool CallScanner::NextLine() {
+  if (ended_) {
+    return false;
+  }
+  line_.clear();
+  buildUp_.reset();
+  lineBegin_ = nextLineBegin_;
+  while (true) {
+    const BasicToken token = lexer_.Next();
+    if (token.Kind == TokenKind::End) {
+      ended_ = true;
+      return true;
+    }
+    if (token.Kind == TokenKind::LineEnd) {
+      nextLineBegin_ = token.End;
+      return true;
+    }
+    line_.push_back(token);
+  }
+}
+
+std::string_view CallScanner::TextOf(const BasicToken& token) const {
+  return source_.substr(token.Begin, token.End - token.Begin);
+}
+
+bool CallScanner::IsSymbol(std::size_t at, std::string_view symbol) const {
+  return at < line_.size() && line_[at].Kind == TokenKind::Symbol && TextOf(line_[at]) == symbol;
+}
+
+bool CallScanner::IsWord(std::size_t at, std::string_view word) const {
+  return at < line_.size() && line_[at].Kind == TokenKind::Word &&
+         SameWord(TextOf(line_[at]), word);
+}
+
+std::string_view CallScanner::SourceOf(std::size_t first, std::size_t last) const {
+  return source_.substr(line_[first].Begin, line_[last - 1].End - line_[first].Begin);
+}
+
+std::span<const BasicToken> CallScanner::Tokens(std::size_t first, std::size_t last) const {
+  return std::span(line_).subspan(first, last - first);
+}
+
+const VariableBuildUp& CallScanner::BuildUp() {
+  if (!buildUp_) {
+    buildUp_.emplace(source_, lineBegin_);
+  }
+  return *buildUp_;
+}
+
+void CallScanner::ReadLine(std::vector<CallOutcome>& calls) {
+  bool statementStart = true;
+  std::size_t at = 0;
+  while (at < line_.size()) {
+    if (const auto keyword = KeywordAt(at, statementStart)) {
+      at = ReadCallAt(at, *keyword, statementStart, calls);
+      statementStart = false;
+      continue;
+    }
+    statementStart = IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
+    ++at;
+  }
+}
+
+// The `MsgBox` word of a call that begins at `at`: `MsgBox` itself, or `VBA.MsgBox`.
+std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statementStart) const {
+  std::size_t keyword = at;
+  if (IsWord(at, "VBA") && IsSymbol(at + 1, ".") && IsWord(at + 2, "MsgBox")) {
+    keyword = at + 2;
+  } else if (!IsWord(at, "MsgBox")) {
+    return std::nullopt;
+  }
+  if (at > 0 && (IsSymbol(at - 1, ".") || std::ranges::any_of(kDeclaringWords, [&](auto word) {
+                   return IsWord(at - 1, word);
+                 }))) {
+    return std::nullopt;
+  }
+  // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result.
+  if (statementStart && IsSymbol(keyword + 1, "=")) {
+    return std::nullopt;
+  }
+  return keyword;
+}
+
+std::size_t CallScanner::StatementEnd(std::size_t from) const {
+  std::size_t at = from;
+  while (at < line_.size() && !IsSymbol(at, ":") && !IsWord(at, "Else")) {
+    ++at;
+  }
+  return at;
+}
+
+std::optional<std::size_t> CallScanner::ClosingParenthesis(std::size_t open) const {
+  std::size_t depth = 0;
+  for (std::size_t at = open; at < line_.size(); ++at) {
+    if (IsSymbol(at, "(")) {
+      ++depth;
+    } else if (IsSymbol(at, ")") && --depth == 0) {
+      return at;
+    } else if (IsSymbol(at, ":")) {
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
+                                    std::vector<CallOutcome>& calls) {
+  Shape shape;
+  shape.Begin = line_[at].Begin;
+  shape.Qualified = keyword != at;
+  const SourceSpan word{shape.Begin, line_[keyword].End};
+  std::size_t next = keyword + 1;
+  if (IsSymbol(keyword + 1, "(")) {
+    const auto close = ClosingParenthesis(keyword + 1);
+    if (!close) {
+      calls.push_back(Refused(word, "call", line_[keyword + 1].Begin,
+                              "has no closing parenthesis on its line"));
+      return StatementEnd(keyword + 1);
+    }
+    const std::size_t after = *close + 1;
+    // `MsgBox (a) & b` at a statement's start is the statement, with parentheses in its
+    // first argument.
+    if (statementStart && after != StatementEnd(after)) {
+      next = StatementEnd(keyword + 1);
+      shape.FirstArgument = keyword + 1;
+      shape.LastArgument = next;
+    } else {
+      next = after;
+      shape.Form = statementStart ? CallForm::Statement : CallForm::Function;
+      shape.FirstArgument = keyword + 2;
+      shape.LastArgument = *close;
+      shape.End = line_[*close].End;
+    }
+  } else if (statementStart) {
+    next = StatementEnd(keyword + 1);
+    shape.FirstArgument = keyword + 1;
+    shape.LastArgument = next;
+  } else {
+    calls.push_back(
+        Refused(word, "call", word.Begin, "is not followed by its arguments in parentheses"));
+    return next;
+  }
+  if (shape.End == 0) {
+    shape.End =
+        shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End : word.End;
+  }
+  calls.push_back(ReadArguments(shape));
+  return next;
+}
+
+CallOutcome CallScanner::ReadArguments(const Shape& shape) {
+  const SourceSpan span{shape.Begin, shape.End};
+  std::vector<Argument> arguments;
+  if (shape.LastArgument > shape.FirstArgument) {
+    std::size_t depth = 0;
+    std::size_t first = shape.FirstArgument;
+    std::size_t offset = line_[first].Begin;
+    for (std::size_t at = first; at <= shape.LastArgument; ++at) {
+      if (at == shape.LastArgument || (depth == 0 && IsSymbol(at, ","))) {
+        arguments.push_back({first, at, first < at ? line_[first].Begin : offset, {}});
+        if (at < shape.LastArgument) {
+          offset = line_[at].End;
+        }
+        first = at + 1;
+      } else if (IsSymbol(at, "(")) {
+        ++depth;
+      } else if (IsSymbol(at, ")") && depth > 0) {
+        --depth;
+      }
+    }
+  }
+  std::array<std::optional<Argument>, kArgumentCount> slots;
+  bool named = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    Argument argument = arguments[index];
+    std::size_t slot = index;
+    if (argument.Last - argument.First >= 2 && line_[argument.First].Kind == TokenKind::Word &&
+        IsSymbol(argument.First + 1, ":=")) {
+      const std::string_view name = TextOf(line_[argument.First]);
+      const auto found =
+          std::ranges::find_if(kNames, [name](auto known) { return SameWord(known, name); });
+      if (found == kNames.end()) {
+        return Refused(span, "call", argument.Offset,
+                       "names an argument " + std::string(name) + ", which MsgBox has none of");
+      }
+      slot = static_cast<std::size_t>(found - kNames.begin());
+      if (slots[slot]) {
+        return Refused(span, std::string(kSpokenNames[slot]), argument.Offset, "is given twice");
+      }
+      argument.Name = argument.First;
+      argument.First += 2;
+      named = true;
+    } else if (named) {
+      return Refused(span, "call", argument.Offset,
+                     "has an argument without a name after a named one");
+    } else if (index >= kArgumentCount) {
+      return Refused(span, "call", argument.Offset, "has more than five arguments");
+    }
+    if (argument.First < argument.Last || argument.Name) {
+      slots[slot] = argument;
+    }
+  }
+  if (!slots[kMessage] || slots[kMessage]->First == slots[kMessage]->Last) {
+    const std::size_t offset = slots[kMessage]     ? slots[kMessage]->Offset
+                               : arguments.empty() ? shape.Begin
+                                                   : arguments.front().Offset;
+    return Refused(span, "message", offset, "is left out");
+  }
+  CallOutcome outcome;
+  outcome.Span = span;
+  ReadCall call;
+  call.Form = shape.Form;
+  call.Qualified = shape.Qualified;
+  call.Span = span;
+  std::optional<ReadRefusal> refusal =
+      ReadText(slots[kMessage], call.Settings.MessageText, call.Sources.Message);
+  if (!refusal) {
+    refusal = ReadStyle(slots[kStyle], call);
+  }
+  if (!refusal) {
+    refusal = ReadText(slots[kTitle], call.Settings.TitleText, call.Sources.Title);
+  }
+  if (!refusal) {
+    refusal = ReadText(slots[kHelpFile], call.Settings.HelpFileText, call.Sources.HelpFile);
+  }
+  if (refusal) {
+    outcome.Refusal = std::move(refusal);
+    Place(outcome);
+    return outcome;
+  }
+  if (const auto& context = slots[kContext]; context && context->First < context->Last) {
+    call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
+  }
+  outcome.Call = std::move(call);
+  Place(outcome);
+  return outcome;
+}
+
+std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& argument,
+                                                 std::string& text, ArgumentSource& source) {
+  text.clear();
+  source = {};
+  if (!argument || argument->First == argument->Last) {
+    return std::nullopt;
+  }
+  const auto tokens = Tokens(argument->First, argument->Last);
+  if (auto value = TextEvaluator(source_, tokens).Evaluate()) {
+    text = TextEvaluator::WithLineBreaks(*value);
+    return std::nullopt;
+  }
+  source.Code = std::string(SourceOf(argument->First, argument->Last));
+  source.ValueKnown = false;
+  if (tokens.size() == 1 && tokens.front().Kind == TokenKind::Word) {
+    if (auto value = BuildUp().ValueOf(*source.Code)) {
+      text = std::move(*value);
+      source.ValueKnown = true;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ReadRefusal> CallScanner::ReadStyle(const std::optional<Argument>& argument,
+                                                  ReadCall& call) {
+  if (!argument || argument->First == argument->Last) {
+    return std::nullopt;
+  }
+  const StyleSum sum = StyleEvaluator(source_, Tokens(argument->First, argument->Last)).Evaluate();
+  const std::size_t offset = line_[argument->First].Begin;
+  auto refuse = [&](std::string reason) {
+    return std::optional<ReadRefusal>(ReadRefusal{"style", offset, {}, std::move(reason)});
+  };
+  if (sum.Refusal) {
+    return refuse(*sum.Refusal);
+  }
+  const std::int64_t value = sum.Value;
+  const std::string addsUp = "adds up to " + std::to_string(value) + ", which ";
+  if (value < 0 || value > kLongest) {
+    return refuse(addsUp + "is no style");
+  }
+  const std::int64_t icon = value & kIconBits;
+  const bool iconKnown = std::ranges::any_of(
+      IconOptions(), [icon](const IconOption& row) { return row.Value == icon; });
+  if (!iconKnown) {
+    return refuse(addsUp + "is no icon");
+  }
+  if (!Offers(ButtonSetOptions(), value & kButtonBits)) {
+    return refuse(addsUp + "is no set of buttons");
+  }
+  if (!Offers(DefaultButtonOptions(Dialect::Vb6), value & kDefaultBits)) {
+    return refuse(addsUp + "is no default button");
+  }
+  if (!Offers(ModalityOptions(), value & kModalityBits)) {
+    return refuse(addsUp + "is no modality");
+  }
+  std::int64_t flags = value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits);
+  for (const StyleOption& flag : FlagOptions()) {
+    flags &= ~std::int64_t{flag.ItemNumber};
+  }
+  if (flags != 0) {
+    return refuse(addsUp + "holds a flag that MsgBox has none of");
+  }
+  BuilderSettings& settings = call.Settings;
+  settings.IconStyle = static_cast<std::int16_t>(icon);
+  settings.ButtonsStyle = static_cast<std::int32_t>(value & kButtonBits);
+  settings.DefaultButtonStyle = static_cast<std::int32_t>(value & kDefaultBits);
+  settings.ModalityStyle = static_cast<std::int32_t>(value & kModalityBits);
+  settings.FlagsStyle =
+      static_cast<std::int32_t>(value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits));
+  const bool vb6Value = settings.FlagsStyle != 0 ||
+                        !Offers(DefaultButtonOptions(Dialect::Vb4), settings.DefaultButtonStyle);
+  call.Language = sum.NamesLibreOffice             ? Dialect::LibreOffice
+                  : (sum.NamesVb6Only || vb6Value) ? Dialect::Vb6
+                                                   : Dialect::Vb4;
+  return std::nullopt;
+}
+
+CallOutcome CallScanner::Refused(SourceSpan span, std::string argument, std::size_t offset,
+                                 std::string reason) {
+  CallOutcome outcome;
+  outcome.Span = span;
+  outcome.Refusal = ReadRefusal{std::move(argument), offset, {}, std::move(reason)};
+  Place(outcome);
+  return outcome;
+}
+
+// The places are asked for in the order they stand in the source.
+void CallScanner::Place(CallOutcome& outcome) {
+  outcome.BeginPlace = PlaceAt(outcome.Span.Begin);
+  if (outcome.Refusal) {
+    outcome.Refusal->Place = PlaceAt(outcome.Refusal->Offset);
+  }
+  outcome.EndPlace = PlaceAt(outcome.Span.End);
+}
+
+SourcePlace CallScanner::PlaceAt(std::size_t offset) {
+  offset = std::min(offset, source_.size());
+  if (offset < placeAt_) {
+    if (offset >= placeLineBegin_) {
+      placeAt_ = placeLineBegin_;
+      place_.Column = 1;
+    } else {
+      placeAt_ = 0;
+      placeLineBegin_ = 0;
+      place_ = {};
+    }
+  }
+  for (; placeAt_ < offset; ++placeAt_) {
+    const char c = source_[placeAt_];
+    if (c == '\n' ||
+        (c == '\r' && (placeAt_ + 1 >= source_.size() || source_[placeAt_ + 1] != '\n'))) {
+      ++place_.Line;
+      place_.Column = 1;
+      placeLineBegin_ = placeAt_ + 1;
+    } else if (!IsContinuationByte(c)) {
+      ++place_.Column;
+    }
+  }
+  return place_;
+}
+
+}  // namespace tarvix::detail

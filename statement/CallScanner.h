@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BasicLexer.h"
+#include "CallReader.h"
+#include "VariableBuildUp.h"
+
+namespace tarvix::detail {
+
+/// Finds the `MsgBox` calls of a source, one logical line at a time, and reads each.
+class CallScanner {
+ public:
+  explicit CallScanner(std::string_view source);
+
+  std::vector<CallOutcome> ReadAll();
+
+ private:
+  // One argument as it stands between the separators: its value's tokens and where it begins.
+  struct Argument {
+    std::size_t First = 0;
+    std::size_t Last = 0;
+    std::size_t Offset = 0;
+    std::optional<std::size_t> Name;
+  };
+
+  // What the call's words say before its arguments are read.
+  struct Shape {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    CallForm Form = CallForm::Statement;
+    bool Qualified = false;
+    std::size_t FirstArgument = 0;
+    std::size_t LastArgument = 0;
+  };
+
+  bool NextLine();
+  void ReadLine(std::vector<CallOutcome>& calls);
+  std::optional<std::size_t> KeywordAt(std::size_t at, bool statementStart) const;
+  std::size_t ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
+                         std::vector<CallOutcome>& calls);
+  CallOutcome ReadArguments(const Shape& shape);
+  std::optional<ReadRefusal> ReadText(const std::optional<Argument>& argument, std::string& text,
+                                      ArgumentSource& source);
+  std::optional<ReadRefusal> ReadStyle(const std::optional<Argument>& argument, ReadCall& call);
+
+  CallOutcome Refused(SourceSpan span, std::string argument, std::size_t offset,
+                      std::string reason);
+  void Place(CallOutcome& outcome);
+  SourcePlace PlaceAt(std::size_t offset);
+
+  std::size_t StatementEnd(std::size_t from) const;
+  std::optional<std::size_t> ClosingParenthesis(std::size_t open) const;
+  bool IsSymbol(std::size_t at, std::string_view symbol) const;
+  bool IsWord(std::size_t at, std::string_view word) const;
+  std::string_view TextOf(const BasicToken& token) const;
+  std::string_view SourceOf(std::size_t first, std::size_t last) const;
+  std::span<const BasicToken> Tokens(std::size_t first, std::size_t last) const;
+  const VariableBuildUp& BuildUp();
+
+  std::string_view source_;
+  BasicLexer lexer_;
+  std::vector<BasicToken> line_;
+  std::size_t lineBegin_ = 0;
+  std::size_t nextLineBegin_ = 0;
+  bool ended_ = false;
+  std::optional<VariableBuildUp> buildUp_;
+  // Places are counted on from the last one asked for, so that a whole module costs one pass.
+  std::size_t placeAt_ = 0;
+  std::size_t placeLineBegin_ = 0;
+  SourcePlace place_;
+};
+
+}  // namespace tarvix::detail

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "BasicLexer.h"
+
+namespace tarvix::detail {
+
+/// What a style expression adds up to.
+struct StyleSum {
+  std::int64_t Value = 0;
+  /// It names an `MB_` constant.
+  bool NamesLibreOffice = false;
+  /// It names a constant that only VB6 has.
+  bool NamesVb6Only = false;
+  /// Why it is not a constant sum, as the end of a sentence about the style; nothing when it is.
+  std::optional<std::string> Refusal;
+};
+
+/// The value of a style expression: a sum, with `+` or `Or` and parentheses, of the style
+/// constants of VB and LibreOffice Basic and of number literals, computed as Basic does.
+class StyleEvaluator {
+ public:
+  StyleEvaluator(std::string_view source, std::span<const BasicToken> tokens);
+
+  StyleSum Evaluate();
+
+ private:
+  std::optional<std::int64_t> Disjunction(int depth);
+  std::optional<std::int64_t> Sum(int depth);
+  std::optional<std::int64_t> Term(int depth);
+  bool AtSymbol(std::string_view symbol) const;
+  bool AtWord(std::string_view word) const;
+  std::string_view TextOf(const BasicToken& token) const;
+  void Refuse(std::string reason);
+
+  std::string_view source_;
+  std::span<const BasicToken> tokens_;
+  std::size_t at_ = 0;
+  StyleSum sum_;
+};
+
+}  // namespace tarvix::detail
