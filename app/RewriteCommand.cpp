@@ -86,11 +86,21 @@ RewriteOutcome Failed(int status, std::string sentence) {
   return outcome;
 }
 
+RewriteOutcome Unreadable(SourceFile::Failure failure) {
+  if (!failure.Placed) {
+    return Failed(kBadInputStatus, std::move(failure.Sentence));
+  }
+  RewriteOutcome outcome;
+  outcome.Status = kBadInputStatus;
+  outcome.Reports.push_back(std::move(failure.Sentence));
+  return outcome;
+}
+
 // The file is edited under the lock of its folder, from what it holds then, and only when a call
 // was rewritten; a file that went in the meantime stays gone.
 RewriteOutcome RewriteInPlace(const RewriteRequest& request) {
   RewriteOutcome outcome;
-  std::optional<std::string> failure;
+  std::optional<SourceFile::Failure> failure;
   bool gone = false;
   errno = 0;
   const bool written = tarvix::ReplaceFileAtomically(
@@ -99,10 +109,10 @@ RewriteOutcome RewriteInPlace(const RewriteRequest& request) {
           gone = true;
           return std::nullopt;
         }
-        std::string sentence;
-        const auto file = SourceFile::Read(std::string(*old), request.File, request.All, sentence);
+        SourceFile::Failure unread;
+        const auto file = SourceFile::Read(std::string(*old), request.File, request.All, unread);
         if (!file) {
-          failure = std::move(sentence);
+          failure = std::move(unread);
           return std::nullopt;
         }
         std::size_t replaced = 0;
@@ -123,7 +133,7 @@ RewriteOutcome RewriteInPlace(const RewriteRequest& request) {
                   "cannot read " + request.File + ": it was removed before it could be rewritten.");
   }
   if (failure) {
-    return Failed(kBadInputStatus, *failure);
+    return Unreadable(std::move(*failure));
   }
   return outcome;
 }
@@ -144,9 +154,10 @@ RewriteOutcome RunRewrite(const RewriteRequest& request) {
     return RewriteInPlace(request);
   }
   const std::string name = fromStandardInput ? std::string(kStandardInputName) : request.File;
-  const auto file = SourceFile::Read(std::move(*bytes), name, request.All, failure);
+  SourceFile::Failure unread;
+  const auto file = SourceFile::Read(std::move(*bytes), name, request.All, unread);
   if (!file) {
-    return Failed(kBadInputStatus, failure);
+    return Unreadable(std::move(unread));
   }
   if (request.Json) {
     return AsJson(*file, name, request.All);

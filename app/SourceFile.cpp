@@ -63,10 +63,10 @@ std::string RefusalReport(std::string_view name, const CallInFile& call) {
 }
 
 std::optional<SourceFile> SourceFile::Read(std::string bytes, std::string_view name, bool all,
-                                           std::string& failure) {
+                                           Failure& failure) {
   if (const auto bad = tarvix::FirstBadUtf8Byte(bytes)) {
-    failure = std::string(name) + " is not valid UTF-8: the first bad byte is at offset " +
-              std::to_string(*bad) + ".";
+    failure.Sentence = std::string(name) + " is not valid UTF-8: the first bad byte is at offset " +
+                       std::to_string(*bad) + ".";
     return std::nullopt;
   }
   SourceFile file;
@@ -74,7 +74,7 @@ std::optional<SourceFile> SourceFile::Read(std::string bytes, std::string_view n
   const tarvix::StoredModule::Opening opening = tarvix::StoredModule::Open(file.bytes_);
   if (opening.Outcome == tarvix::StoredModuleOutcome::Malformed) {
     const FilePlace at{opening.ProblemOffset, tarvix::PlaceOf(file.bytes_, opening.ProblemOffset)};
-    failure = PlaceReport(name, at, "the stored module " + opening.Problem + ".");
+    failure = {PlaceReport(name, at, "the stored module " + opening.Problem + "."), true};
     return std::nullopt;
   }
   file.stored_ = opening.Outcome == tarvix::StoredModuleOutcome::Decoded;

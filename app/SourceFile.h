@@ -35,11 +35,18 @@ std::string RefusalReport(std::string_view name, const CallInFile& call);
 /// in the file's own bytes, so that nothing else in it changes.
 class SourceFile {
  public:
-  /// The calls in `bytes`: every one with `all`, else the one they may hold. Nothing, with the
-  /// sentence that says why in `failure`, when the bytes are not UTF-8 or hold a stored module
-  /// that cannot be decoded; `name` names the file in it.
+  /// Why the bytes cannot be read: the sentence, and whether it begins with the place, as a
+  /// call's report does.
+  struct Failure {
+    std::string Sentence;
+    bool Placed = false;
+  };
+
+  /// The calls in `bytes`: every one with `all`, else the one they may hold. Nothing, with why
+  /// in `failure`, when the bytes are not UTF-8 or hold a stored module that cannot be decoded;
+  /// `name` names the file in it.
   static std::optional<SourceFile> Read(std::string bytes, std::string_view name, bool all,
-                                        std::string& failure);
+                                        Failure& failure);
 
   const std::string& Bytes() const { return bytes_; }
   const std::vector<CallInFile>& Calls() const { return calls_; }

@@ -48,64 +48,31 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 TEST(StatementRewrite, ChangesOnlyTheCallsOwnBytesWithTheOptionsGiven) {
   const ToolCase cases[] = {
-      {"the code around the call and its CR LF line ends stay",
-       Rewrite({"-i", "question"}),
+      {"the code around the call and its CR LF line ends stay", Rewrite({"-i", "question"}),
        "Sub A\r\n\tx = 1: MsgBox \"Hi\", 16 ' why\r\nEnd Sub\r\n",
-       "Sub A\r\n\tx = 1: MsgBox \"Hi\" , vbQuestion ' why\r\nEnd Sub\r\n",
-       "",
-       0},
-      {"-i changes the icon alone",
-       Rewrite({"-i", "question"}),
+       "Sub A\r\n\tx = 1: MsgBox \"Hi\" , vbQuestion ' why\r\nEnd Sub\r\n", "", 0},
+      {"-i changes the icon alone", Rewrite({"-i", "question"}),
        "MsgBox \"Hi\", vbYesNo + vbCritical + vbDefaultButton2, \"T\"\n",
-       "MsgBox \"Hi\" , vbQuestion+vbYesNo+vbDefaultButton2 , \"T\"\n",
-       "",
-       0},
-      {"no option writes the call as Tarvix does, without a final line end",
-       Rewrite({}),
-       "msgbox \"Hi\", 16 + 4, \"T\"",
-       "MsgBox \"Hi\" , vbCritical+vbYesNo , \"T\"",
-       "",
-       0},
-      {"the function form stays, and so does the code around it",
-       Rewrite({"-b", "ok-cancel"}),
-       "If MsgBox(\"x\", MB_YESNO) = IDYES Then\n",
-       "If MsgBox(\"x\" , MB_OKCANCEL) = IDYES Then\n",
-       "",
-       0},
-      {"code in a text is kept",
-       Rewrite({"-t", "T"}),
-       "MsgBox \"File \" & sName, 16\n",
-       "MsgBox \"File \" & sName , vbCritical , \"T\"\n",
-       "",
-       0},
-      {"-m replaces the code",
-       Rewrite({"-m", "Saved."}),
-       "MsgBox \"File \" & sName, 16\n",
-       "MsgBox \"Saved.\" , vbCritical\n",
-       "",
-       0},
-      {"MESSAGE with a bare line feed",
-       Rewrite({"a\nb"}),
-       "MsgBox \"x\", 16\n",
-       "MsgBox \"a\"+chr( 13)+\"b\" , vbCritical\n",
-       "",
-       0},
-      {"-c replaces the context",
-       Rewrite({"-c", "IDH_X"}),
+       "MsgBox \"Hi\" , vbQuestion+vbYesNo+vbDefaultButton2 , \"T\"\n", "", 0},
+      {"no option writes the call as Tarvix does, without a final line end", Rewrite({}),
+       "msgbox \"Hi\", 16 + 4, \"T\"", "MsgBox \"Hi\" , vbCritical+vbYesNo , \"T\"", "", 0},
+      {"the function form stays, and so does the code around it", Rewrite({"-b", "ok-cancel"}),
+       "If MsgBox(\"x\", MB_YESNO) = IDYES Then\n", "If MsgBox(\"x\" , MB_OKCANCEL) = IDYES Then\n",
+       "", 0},
+      {"code in a text is kept", Rewrite({"-t", "T"}), "MsgBox \"File \" & sName, 16\n",
+       "MsgBox \"File \" & sName , vbCritical , \"T\"\n", "", 0},
+      {"-m replaces the code", Rewrite({"-m", "Saved."}), "MsgBox \"File \" & sName, 16\n",
+       "MsgBox \"Saved.\" , vbCritical\n", "", 0},
+      {"MESSAGE with a bare line feed", Rewrite({"a\nb"}), "MsgBox \"x\", 16\n",
+       "MsgBox \"a\"+chr( 13)+\"b\" , vbCritical\n", "", 0},
+      {"-c replaces the context", Rewrite({"-c", "IDH_X"}),
        "MsgBox \"x\", 16, \"T\", \"A.HLP\", 7\n",
-       "MsgBox \"x\" , vbCritical , \"T\" , \"A.HLP\" , IDH_X\n",
-       "",
-       0},
-      {"a VB6 flag makes a VB4 call a VB6 one",
-       Rewrite({"--set-foreground", "-d", "4"}),
-       "MsgBox \"x\", 16\n",
-       "MsgBox \"x\" , vbCritical+vbDefaultButton4+vbMsgBoxSetForeground\n",
-       "",
-       0},
-      {"a VB6 flag on a LibreOffice call is refused, and the call stays",
-       Rewrite({"--right"}),
-       "MsgBox \"x\", MB_ICONSTOP\n",
-       "MsgBox \"x\", MB_ICONSTOP\n",
+       "MsgBox \"x\" , vbCritical , \"T\" , \"A.HLP\" , IDH_X\n", "", 0},
+      {"a VB6 flag makes a VB4 call a VB6 one", Rewrite({"--set-foreground", "-d", "4"}),
+       "MsgBox \"x\", 16\n", "MsgBox \"x\" , vbCritical+vbDefaultButton4+vbMsgBoxSetForeground\n",
+       "", 0},
+      {"a VB6 flag on a LibreOffice call is refused, and the call stays", Rewrite({"--right"}),
+       "MsgBox \"x\", MB_ICONSTOP\n", "MsgBox \"x\", MB_ICONSTOP\n",
        "<stdin>:1:1: the call has the flag vbMsgBoxRight, which LibreOffice Basic has no "
        "constant for.\n",
        5},
@@ -129,7 +96,8 @@ TEST(StatementRewrite, LeavesTheRestOfALongModuleByteForByte) {
 
 TEST(StatementRewrite, ReportsEachCallThatCannotBeRewrittenAndRewritesTheOthers) {
   const std::string twoCalls = "MsgBox \"a\"\nMsgBox \"b\"\n";
-  const std::string module = "Sub A\n  MsgBox \"a\", 16\n  MsgBox \"b\", 80\n  MsgBox \"c\"\nEnd Sub\n";
+  const std::string module =
+      "Sub A\n  MsgBox \"a\", 16\n  MsgBox \"b\", 80\n  MsgBox \"c\"\nEnd Sub\n";
   const ToolCase cases[] = {
       {"no call", Rewrite({}), "x = 1 ' MsgBox \"x\"\n", "x = 1 ' MsgBox \"x\"\n",
        "tarvix-statement: <stdin> holds no MsgBox call.\n", 5},
@@ -139,12 +107,10 @@ TEST(StatementRewrite, ReportsEachCallThatCannotBeRewrittenAndRewritesTheOthers)
        "<stdin>:2:1: the call is a second call, where one alone was expected.\n", 5},
       {"two calls with --all", Rewrite({"--all", "-t", "T"}), twoCalls,
        "MsgBox \"a\" ,  , \"T\"\nMsgBox \"b\" ,  , \"T\"\n", "", 0},
-      {"an unreadable call among good ones",
-       Rewrite({"--all", "-i", "question"}),
-       module,
-       "Sub A\n  MsgBox \"a\" , vbQuestion\n  MsgBox \"b\", 80\n  MsgBox \"c\" , vbQuestion\nEnd Sub\n",
-       "<stdin>:3:15: the style adds up to 80, which is no icon.\n",
-       5},
+      {"an unreadable call among good ones", Rewrite({"--all", "-i", "question"}), module,
+       "Sub A\n  MsgBox \"a\" , vbQuestion\n  MsgBox \"b\", 80\n  MsgBox \"c\" , vbQuestion\nEnd "
+       "Sub\n",
+       "<stdin>:3:15: the style adds up to 80, which is no icon.\n", 5},
   };
   ExpectEachRun(cases);
 
@@ -159,46 +125,34 @@ TEST(StatementRewrite, ReportsEachCallThatCannotBeRewrittenAndRewritesTheOthers)
 
 TEST(StatementRewrite, ConvertsBetweenDialects) {
   const ToolCase cases[] = {
-      {"to LibreOffice, leaving the help out",
-       Rewrite({"--dialect", "libreoffice"}),
+      {"to LibreOffice, leaving the help out", Rewrite({"--dialect", "libreoffice"}),
        "x = 1\n  MsgBox \"x\", vbQuestion + vbYesNo, \"T\", \"A.HLP\", 7\n",
-       "x = 1\n  MsgBox \"x\" , MB_ICONQUESTION+MB_YESNO , \"T\"\n",
-       "<stdin>:2:3: " + kHelpLeftOut,
+       "x = 1\n  MsgBox \"x\" , MB_ICONQUESTION+MB_YESNO , \"T\"\n", "<stdin>:2:3: " + kHelpLeftOut,
        0},
-      {"VBA.MsgBox to LibreOffice",
-       Rewrite({"--dialect", "libreoffice"}),
-       "VBA.MsgBox \"x\", vbInformation",
-       "MsgBox \"x\" , MB_ICONINFORMATION",
-       "",
-       0},
-      {"from LibreOffice to VB6",
-       Rewrite({"--dialect", "vb6"}),
+      {"VBA.MsgBox to LibreOffice", Rewrite({"--dialect", "libreoffice"}),
+       "VBA.MsgBox \"x\", vbInformation", "MsgBox \"x\" , MB_ICONINFORMATION", "", 0},
+      {"from LibreOffice to VB6", Rewrite({"--dialect", "vb6"}),
        "n = MsgBox(\"x\", MB_ICONINFORMATION + MB_OKCANCEL)\n",
-       "n = MsgBox(\"x\" , vbInformation+vbOKCancel)\n",
-       "",
-       0},
-      {"a VB6 value to LibreOffice is refused",
-       Rewrite({"--dialect", "libreoffice"}),
-       "MsgBox \"x\", vbDefaultButton4\n",
-       "MsgBox \"x\", vbDefaultButton4\n",
+       "n = MsgBox(\"x\" , vbInformation+vbOKCancel)\n", "", 0},
+      {"a VB6 value to LibreOffice is refused", Rewrite({"--dialect", "libreoffice"}),
+       "MsgBox \"x\", vbDefaultButton4\n", "MsgBox \"x\", vbDefaultButton4\n",
        "<stdin>:1:1: the call has the fourth default button, which LibreOffice Basic has no "
        "constant for.\n",
        5},
-      {"without --dialect each call keeps its own",
-       Rewrite({"--all", "-i", "question"}),
+      {"without --dialect each call keeps its own", Rewrite({"--all", "-i", "question"}),
        "MsgBox \"a\", 16\nMsgBox \"b\", MB_ICONSTOP\n",
-       "MsgBox \"a\" , vbQuestion\nMsgBox \"b\" , MB_ICONQUESTION\n",
-       "",
-       0},
+       "MsgBox \"a\" , vbQuestion\nMsgBox \"b\" , MB_ICONQUESTION\n", "", 0},
   };
   ExpectEachRun(cases);
 }
 
 TEST(StatementRewrite, RefusesOptionsThatMakeNoSenseWithOneSentence) {
-  const std::string notWithRewrite = " cannot be used with --rewrite, which writes each call where "
-                                     "it stands, in its own form.";
-  const std::string notWithJson = " cannot be used with --json, which prints the calls as they "
-                                  "are read.";
+  const std::string notWithRewrite =
+      " cannot be used with --rewrite, which writes each call where "
+      "it stands, in its own form.";
+  const std::string notWithJson =
+      " cannot be used with --json, which prints the calls as they "
+      "are read.";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {Rewrite({"--result", "if"}), "--result" + notWithRewrite},
       {Rewrite({"-s"}), "--style" + notWithRewrite},
@@ -237,7 +191,9 @@ TEST(StatementRewrite, RefusesOptionsThatMakeNoSenseWithOneSentence) {
 TEST(StatementRewrite, RefusesTextThatIsNotUtf8AndReportsFilesItCannotRead) {
   TemporaryFolder folder;
   const std::string path = (folder.Path() / "latin1.bas").string();
-  Put(path, "MsgBox \"Gr\xfc\xdf" "e\"\n");
+  Put(path,
+      "MsgBox \"Gr\xfc\xdf"
+      "e\"\n");
   const std::string missing = (folder.Path() / "missing.bas").string();
   const std::string here = folder.Path().string();
   struct Case {
@@ -271,7 +227,9 @@ TEST(StatementRewrite, RefusesTextThatIsNotUtf8AndReportsFilesItCannotRead) {
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_EQ(run.err, "tarvix-statement: " + c.err + "\n") << c.name;
   }
-  EXPECT_EQ(ContentOf(path), "MsgBox \"Gr\xfc\xdf" "e\"\n");
+  EXPECT_EQ(ContentOf(path),
+            "MsgBox \"Gr\xfc\xdf"
+            "e\"\n");
 }
 
 class StatementRewriteInPlace : public ::testing::Test {
@@ -341,8 +299,8 @@ TEST_F(StatementRewriteInPlace, AFileThatCannotBeWrittenStaysAsItWas) {
   };
   using enum std::filesystem::perms;
   const Case cases[] = {
-      {"folder without write permission", owner_read | owner_exec | group_read | group_exec |
-                                              others_read | others_exec,
+      {"folder without write permission",
+       owner_read | owner_exec | group_read | group_exec | others_read | others_exec,
        owner_read | owner_write | group_read | others_read},
       {"read-only file", owner_all | group_read | group_exec | others_read | others_exec,
        owner_read | group_read | others_read},
@@ -359,8 +317,7 @@ TEST_F(StatementRewriteInPlace, AFileThatCannotBeWrittenStaysAsItWas) {
                            ": Permission denied; it is left as it was.\n")
         << c.name;
     EXPECT_EQ(ContentOf(path_), content) << c.name;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1)
-        << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1) << c.name;
   }
 }
 
@@ -399,7 +356,8 @@ TEST(StatementRewrite, PrintsWhatItReadsAsJson) {
       {"kept", nlohmann::json::object()},
   };
   EXPECT_EQ(calls[0], first) << calls[0].dump(2);
-  EXPECT_EQ(source.substr(8, 68 - 8), "MsgBox \"Save?\", vbQuestion + vbYesNo + vbDefaultButton2, \"T\"");
+  EXPECT_EQ(source.substr(8, 68 - 8),
+            "MsgBox \"Save?\", vbQuestion + vbYesNo + vbDefaultButton2, \"T\"");
 
   EXPECT_EQ(calls[1]["form"], "function");
   EXPECT_EQ(calls[1]["qualified"], true);
@@ -454,19 +412,14 @@ TEST(StatementRewrite, RewritesAStoredModuleInItsOwnEncoding) {
   const ToolCase cases[] = {
       {"to standard output", Rewrite({"--all", "-i", "question"}, path), "", rewritten, "", 0},
       {"from standard input", Rewrite({"--all", "-i", "question"}), stored, rewritten, "", 0},
-      {"a message with every entity",
-       Rewrite({"-m", "a<b>&\"c'"}),
+      {"a message with every entity", Rewrite({"-m", "a<b>&\"c'"}),
        std::string(kStoredHead) + "MsgBox &quot;x&quot;\n" + kStoredTail,
        std::string(kStoredHead) +
            "MsgBox &quot;a&lt;b&gt;&amp;&quot;+chr( 34)+&quot;c&apos;&quot;\n" + kStoredTail,
-       "",
-       0},
-      {"an entity that names no character",
-       Rewrite({}),
-       std::string(kStoredHead) + "MsgBox &quot;x&nbsp;&quot;\n" + kStoredTail,
-       "",
-       "<stdin>:4:15: the stored module has an entity that names no character.\n",
-       2},
+       "", 0},
+      {"an entity that names no character", Rewrite({}),
+       std::string(kStoredHead) + "MsgBox &quot;x&nbsp;&quot;\n" + kStoredTail, "",
+       "<stdin>:4:15: the stored module has an entity that names no character.\n", 2},
   };
   ExpectEachRun(cases);
 
