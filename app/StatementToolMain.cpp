@@ -403,12 +403,11 @@ SettingsChange ChangeOf(const CLI::App& cli, const Given& given,
 
 int Rewrite(const CLI::App& cli, Given& given) {
   const bool dialectGiven = cli.count("--dialect") > 0;
-  std::optional<Refusal> refusal = CheckNames(given);
-  refusal = refusal ? refusal : CheckRewrite(cli, given);
-  refusal = refusal || !dialectGiven ? refusal : CheckDialect(given);
-  refusal = refusal ? refusal : CheckOptions(given);
-  refusal = refusal ? refusal : ReadTexts(given);
-  if (refusal) {
+  // Without --dialect each call keeps its own, so what it lacks is found as the call is written.
+  if (std::optional<Refusal> refusal = CheckNames(given);
+      refusal || (refusal = CheckRewrite(cli, given)) ||
+      (dialectGiven && (refusal = CheckDialect(given))) || (refusal = CheckOptions(given)) ||
+      (refusal = ReadTexts(given))) {
     return Fail(refusal->message, refusal->status);
   }
   const Request request = RequestOf(given);
