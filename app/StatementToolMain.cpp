@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "BuilderSettings.h"
+#include "ExitStatus.h"
 #include "LineContinuation.h"
 #include "NamedChoice.h"
+#include "RewriteCommand.h"
 #include "StandardInput.h"
 #include "Statement.h"
 #include "StatementCode.h"
@@ -22,10 +25,6 @@
 
 namespace {
 
-constexpr int kEmptyMessageStatus = 1;
-constexpr int kBadInputStatus = 2;
-constexpr int kReadFailureStatus = 3;
-constexpr int kWriteFailureStatus = 4;
 constexpr const char* kReadStandardInput = "-";
 constexpr std::size_t kLeastMaxLine = 80;
 constexpr std::size_t kMostMaxLine = std::numeric_limits<std::size_t>::max();
@@ -139,6 +138,17 @@ struct Refusal {
   std::string message;
 };
 
+// The options that only --rewrite takes, and those that make no sense with it: each call is
+// written where it stands, in its own form.
+constexpr std::array<const char*, 3> kRewriteOnly = {"--all", "--in-place", "--json"};
+constexpr std::array<const char*, 3> kNotWithRewrite = {"--result", "--style", "--max-line"};
+// What --json prints is what was read, so nothing that changes it goes with it.
+constexpr std::array<const char*, 14> kNotWithJson = {
+    "--in-place", "--dialect",     "--icon",           "--buttons", "--default-button",
+    "--modality", "--help-button", "--set-foreground", "--right",   "--rtl-reading",
+    "--title",    "--help-file",   "--context",        "--message",
+};
+
 // What the command line gives, bound to the options that take it.
 struct Given {
   tarvix::BuilderSettings settings = tarvix::InitialBuilderSettings();
@@ -146,6 +156,10 @@ struct Given {
   std::string messageOption;
   std::string maxLineText;
   bool printStyle = false;
+  std::string rewriteFile;
+  bool all = false;
+  bool inPlace = false;
+  bool json = false;
   NamedChoice dialect{"--dialect", DialectNames()};
   NamedChoice icon{"--icon", tarvix::IconOptions()};
   NamedChoice buttons{"--buttons", tarvix::ButtonSetOptions()};
@@ -206,16 +220,31 @@ void AddOptions(CLI::App& cli, Given& given) {
       cli.add_option("--max-line", given.maxLineText,
                      "Continue lines longer than N (at least 80) characters with \" _\"");
   given.maxLine->type_name("N");
+  cli.add_option("--rewrite", given.rewriteFile,
+                 "Rewrite the MsgBox call in FILE (\"-\": standard input) with the settings "
+                 "given, and print it")
+      ->type_name("FILE");
+  cli.add_flag("--all", given.all, "With --rewrite: every call, not only the one");
+  cli.add_flag("--in-place", given.inPlace, "With --rewrite: write the result back to FILE");
+  cli.add_flag("--json", given.json, "With --rewrite: print the calls as read, as JSON");
+  cli.footer(
+      "Exit status: 0 done; 1 empty message; 2 bad input; 3 input cannot be read; 4 output cannot "
+      "be written; 5 a call cannot be rewritten, or the text holds none.");
 }
 
-// The checks of the options among themselves, before any text is read.
-std::optional<Refusal> CheckOptions(const Given& given) {
+// Every name given is one the option takes.
+std::optional<Refusal> CheckNames(const Given& given) {
   for (const NamedChoice* choice : {&given.dialect, &given.icon, &given.buttons,
                                     &given.defaultButton, &given.modality, &given.result}) {
     if (!choice->Row()) {
       return Refusal{.message = choice->Refusal()};
     }
   }
+  return std::nullopt;
+}
+
+// The dialect has what the options ask for.
+std::optional<Refusal> CheckDialect(const Given& given) {
   const tarvix::Dialect dialect = tarvix::Dialects()[*given.dialect.Row()];
   if (*given.defaultButton.Row() >= tarvix::DefaultButtonOptions(dialect).size()) {
     return Refusal{.message =
@@ -233,6 +262,11 @@ std::optional<Refusal> CheckOptions(const Given& given) {
                        " cannot be used with --dialect libreoffice, since LibreOffice "
                        "Basic's MsgBox takes no help file or help context."};
   }
+  return std::nullopt;
+}
+
+// The other checks of the options among themselves, before any text is read.
+std::optional<Refusal> CheckOptions(const Given& given) {
   if (given.maxLine->count() > 0 && !MaxLineOf(given.maxLineText)) {
     return Refusal{.message = "--max-line must be a whole number from " +
                               std::to_string(kLeastMaxLine) + " to " +
@@ -247,6 +281,38 @@ std::optional<Refusal> CheckOptions(const Given& given) {
                        "the help context must not hold a double quote, a colon, an equals "
                        "sign, an apostrophe or a control character, nor end in a lone "
                        "underscore."};
+  }
+  return std::nullopt;
+}
+
+// The checks that --rewrite adds.
+std::optional<Refusal> CheckRewrite(const CLI::App& cli, const Given& given) {
+  for (const char* option : kNotWithRewrite) {
+    if (cli.count(option) > 0) {
+      return Refusal{.message = std::string(option) +
+                                " cannot be used with --rewrite, which writes each call where it "
+                                "stands, in its own form."};
+    }
+  }
+  if (given.inPlace && given.rewriteFile == kReadStandardInput) {
+    return Refusal{.message =
+                       "--in-place cannot be used with standard input, which has no file "
+                       "to write back to."};
+  }
+  if (given.json) {
+    for (const char* option : kNotWithJson) {
+      if (cli.count(option) > 0 ||
+          (option == std::string_view("--message") && given.positional->count() > 0)) {
+        return Refusal{.message = std::string(option) +
+                                  " cannot be used with --json, which prints the calls as they "
+                                  "are read."};
+      }
+    }
+  }
+  const bool messageFromInput =
+      (given.messageFlag->count() > 0 ? given.messageOption : given.message) == kReadStandardInput;
+  if (given.rewriteFile == kReadStandardInput && messageFromInput) {
+    return Refusal{.message = "standard input cannot give both the file and the message."};
   }
   return std::nullopt;
 }
@@ -302,6 +368,66 @@ Request RequestOf(Given& given) {
   return request;
 }
 
+// What the options given change in each call; those not given change nothing.
+SettingsChange ChangeOf(const CLI::App& cli, const Given& given,
+                        const tarvix::BuilderSettings& settings) {
+  const auto counted = [&cli](const char* option) { return cli.count(option) > 0; };
+  SettingsChange change;
+  if (given.positional->count() > 0 || given.messageFlag->count() > 0) {
+    change.Message = settings.MessageText;
+  }
+  if (counted("--title")) {
+    change.Title = settings.TitleText;
+  }
+  if (given.helpFile->count() > 0) {
+    change.HelpFile = settings.HelpFileText;
+  }
+  if (given.context->count() > 0) {
+    change.HelpContext = settings.HelpContextText;
+  }
+  if (counted("--icon")) {
+    change.Icon = settings.IconStyle;
+  }
+  if (counted("--buttons")) {
+    change.Buttons = settings.ButtonsStyle;
+  }
+  if (counted("--default-button")) {
+    change.DefaultButton = settings.DefaultButtonStyle;
+  }
+  if (counted("--modality")) {
+    change.Modality = settings.ModalityStyle;
+  }
+  change.Flags = settings.FlagsStyle;
+  return change;
+}
+
+int Rewrite(const CLI::App& cli, Given& given) {
+  const bool dialectGiven = cli.count("--dialect") > 0;
+  // Without --dialect each call keeps its own, so what it lacks is found as the call is written.
+  if (std::optional<Refusal> refusal = CheckNames(given);
+      refusal || (refusal = CheckRewrite(cli, given)) ||
+      (dialectGiven && (refusal = CheckDialect(given))) || (refusal = CheckOptions(given)) ||
+      (refusal = ReadTexts(given))) {
+    return Fail(refusal->message, refusal->status);
+  }
+  const Request request = RequestOf(given);
+  RewriteRequest rewrite{
+      .File = given.rewriteFile,
+      .All = given.all,
+      .InPlace = given.inPlace,
+      .Json = given.json,
+      .Language = dialectGiven ? std::optional(request.code.Language) : std::nullopt,
+      .Change = ChangeOf(cli, given, request.settings),
+  };
+  const RewriteOutcome outcome = RunRewrite(rewrite);
+  std::cout << outcome.Out;
+  const int status = Finish(outcome.Status);
+  for (const std::string& report : outcome.Reports) {
+    std::cerr << report << '\n';
+  }
+  return outcome.Failure ? Fail(*outcome.Failure, status) : status;
+}
+
 int PrintStyle(const Request& request) {
   // The tables' values always fit, so an overflow cannot come from the command line. VB6 forms
   // its style as a Long, the others as an Integer.
@@ -352,8 +478,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return Fail(e.what());
   }
-  if (std::optional<Refusal> refusal = CheckOptions(given);
-      refusal || (refusal = ReadTexts(given))) {
+  if (cli.count("--rewrite") > 0) {
+    return Rewrite(cli, given);
+  }
+  for (const char* option : kRewriteOnly) {
+    if (cli.count(option) > 0) {
+      return Fail(std::string(option) + " needs --rewrite.");
+    }
+  }
+  if (std::optional<Refusal> refusal = CheckNames(given);
+      refusal || (refusal = CheckDialect(given)) || (refusal = CheckOptions(given)) ||
+      (refusal = ReadTexts(given))) {
     return Fail(refusal->message, refusal->status);
   }
   const Request request = RequestOf(given);

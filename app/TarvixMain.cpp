@@ -13,6 +13,7 @@
 #include "ServiceRegistration.h"
 #include "SessionBuilder.h"
 #include "StartupRegistration.h"
+#include "Utf8Validation.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   bool automation = false;
   bool regserver = false;
   bool unregserver = false;
-  cli.add_flag("--builder", openBuilder, "Open the builder dialog");
+  CLI::Option* builderFlag = cli.add_flag("--builder", openBuilder, "Open the builder dialog");
   cli.add_flag("--automation", automation,
                "Serve TarvixTool.TVXClass to development environments on the session bus");
   cli.add_flag("--regserver", regserver,
@@ -50,12 +51,30 @@ int main(int argc, char** argv) {
   std::string dialectName(tarvix::DialectName(tarvix::Dialect::Vb4));
   cli.add_option("--dialect", dialectName, "The Basic the builder writes: vb4 | vb6 | libreoffice")
       ->capture_default_str();
+  std::string statement;
+  cli.add_option("--statement", statement,
+                 "Open the builder on the MsgBox call in this Basic code, to change it")
+      ->needs(builderFlag);
   CLI11_PARSE(cli, argc, argv);
   const std::optional<tarvix::Dialect> dialect = tarvix::DialectNamed(dialectName);
   if (!dialect) {
     std::fprintf(stderr, "tarvix: unknown --dialect \"%s\"; use one of: vb4, vb6, libreoffice.\n",
                  dialectName.c_str());
     return 2;
+  }
+
+  // One builder per session: a builder running already takes this show request over. Only a
+  // dialect asked for is passed on, so that a plain second start keeps the running one's.
+  tarvix::BuilderRequest request;
+  if (cli.count("--dialect") > 0) {
+    request.Language = dialect;
+  }
+  if (cli.count("--statement") > 0) {
+    if (const std::optional<std::size_t> bad = tarvix::FirstBadUtf8Byte(statement)) {
+      std::fprintf(stderr, "tarvix: the --statement is not UTF-8 at byte %zu (from 0).\n", *bad);
+      return 2;
+    }
+    request.Statement = statement;
   }
 
   if (regserver) {
@@ -84,12 +103,6 @@ int main(int argc, char** argv) {
   tarvix::BuilderController builder;
   if (automation) {
     return tarvix::AutomationServer(QDBusConnection::sessionBus(), builder).Run();
-  }
-  // One builder per session: a builder running already takes this show request over. Only a
-  // dialect asked for is passed on, so that a plain second start keeps the running one's.
-  tarvix::BuilderRequest request;
-  if (cli.count("--dialect") > 0) {
-    request.Language = dialect;
   }
   tarvix::SessionBuilder session(QDBusConnection::sessionBus(), builder);
   if (session.ClaimOrHandOver(request) == tarvix::SessionBuilder::Claim::HandedOver) {

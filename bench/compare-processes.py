@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Times two commands with hyperfine in the same run and checks the ratio of their means.
 
-usage: compare-processes.py TARGET_RATIO NAME COMMAND BASELINE_NAME BASELINE_COMMAND
+usage: compare-processes.py TARGET_RATIO NAME COMMAND BASELINE_NAME BASELINE_COMMAND [RUNS]
+
+RUNS (200 unless given) is the least number of runs of each; a tenth of it warms up first.
 """
 import json
 import subprocess
@@ -9,9 +11,10 @@ import sys
 import tempfile
 
 target, name, command, base_name, base_command = sys.argv[1:6]
+runs = int(sys.argv[6]) if len(sys.argv) > 6 else 200
 with tempfile.NamedTemporaryFile(suffix=".json") as report:
     subprocess.run(
-        ["hyperfine", "--warmup", "20", "--min-runs", "200", "-N", "--style", "basic",
+        ["hyperfine", "--warmup", str(runs // 10), "--min-runs", str(runs), "-N", "--style", "basic",
          "--export-json", report.name, "-n", name, command, "-n", base_name, base_command],
         check=True)
     results = {r["command"]: r for r in json.load(open(report.name))["results"]}

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QPointer>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "BuilderWindow.h"
 #include "Dialect.h"
 #include "LoadedForm.h"
 #include "TarvixForm.h"
+
+class QObject;
+class QWidget;
 
 namespace tarvix {
 
@@ -20,14 +26,15 @@ namespace tarvix {
 /// exit status it has.
 class BuilderController : public BuilderWindow {
  public:
-  BuilderController() = default;
+  BuilderController();
   ~BuilderController() override;
   BuilderController(const BuilderController&) = delete;
   BuilderController& operator=(const BuilderController&) = delete;
 
   /// What `request` asks for applies from now on, to a window loaded later too. A builder that is
   /// open but minimised is restored; while a modal box of the program is open, the box is
-  /// activated instead.
+  /// activated instead. The call in the request's statement fills the builder when it holds no
+  /// edits, once no modal box is open; a notice says why when it does not.
   void Show(const BuilderRequest& request) override;
 
   /// The loaded window, or nullptr when it is not loaded.
@@ -36,8 +43,17 @@ class BuilderController : public BuilderWindow {
   std::optional<Dialect> Language() const { return language_; }
 
  private:
+  void OpenOnStatement();
+  void AwaitClose(QWidget* modal);
+
   LoadedForm<TarvixForm> form_;
   std::optional<Dialect> language_;
+  /// The statement of the latest request, until the builder has been opened on it.
+  std::optional<std::string> statement_;
+  /// The modal box that the statement waits for.
+  QPointer<QWidget> awaited_;
+  /// Ends what waits for a box when the object goes.
+  std::unique_ptr<QObject> context_;
 };
 
 }  // namespace tarvix

@@ -79,13 +79,13 @@ void FormAccessibility::Install() {
 
 void FormAccessibility::DescribeFromHelpTopics(QWidget* form) {
   HelpFile file;
-  if (file.Load(ApplicationInfo::HelpFile()) != HelpFile::Outcome::Loaded) {
-    return;
-  }
+  const bool loaded = file.Load(ApplicationInfo::HelpFile()) == HelpFile::Outcome::Loaded;
   for (QWidget* control : form->findChildren<QWidget*>()) {
     const int topic = control->property("helpTopic").toInt();
-    if (topic != NoTopic) {
-      control->setAccessibleDescription(PlainTopic(file, topic));
+    if (!control->whatsThis().isEmpty()) {
+      control->setAccessibleDescription(control->whatsThis());
+    } else if (topic != NoTopic) {
+      control->setAccessibleDescription(loaded ? PlainTopic(file, topic) : QString());
     }
   }
 }

@@ -13,7 +13,7 @@ class FormAccessibility {
   static void Install();
 
   /// Sets each control's accessible description to the plain text of its What's This topic
-  /// in the application help file.
+  /// in the application help file, or to its own What's This text when it has one.
   static void DescribeFromHelpTopics(QWidget* form);
 };
 

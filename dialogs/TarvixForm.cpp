@@ -6,14 +6,18 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QWhatsThis>
+#include <algorithm>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
+#include "CallReader.h"
+#include "CallWriter.h"
 #include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
@@ -32,6 +36,12 @@ constexpr int kClientHeight = 4290;
 constexpr char kNoMessage[] = "You have not entered a message.";
 constexpr char kNoHelpContext[] = "You need to enter a help context.";
 constexpr char kNoHelpFile[] = "LibreOffice Basic's MsgBox takes no help file; it was left out.";
+constexpr char kNoHelpContextTaken[] =
+    "LibreOffice Basic's MsgBox takes no help context; it was left out.";
+// What's This of a box that shows code of the program instead of a text, by argument.
+constexpr char kKeptCode[] =
+    "The %1 is code in your program, not a text that Tarvix can change: it is shown, and Copy "
+    "writes it back, exactly as it stands.";
 
 using enum ControlKind;
 
@@ -88,6 +98,7 @@ const QStringList kIconPictures{
 };
 
 void FillList(QComboBox* list, std::span<const StyleOption> options) {
+  list->clear();
   for (const StyleOption& option : options) {
     list->addItem(QString::fromUtf8(option.VisibleText.data(),
                                     static_cast<qsizetype>(option.VisibleText.size())),
@@ -95,6 +106,38 @@ void FillList(QComboBox* list, std::span<const StyleOption> options) {
   }
   // No entry is selected until the load handling picks the first.
   list->setCurrentIndex(-1);
+}
+
+void Choose(QComboBox* list, std::int32_t value) {
+  const int index = list->findData(value);
+  if (index >= 0) {
+    list->setCurrentIndex(index);
+  }
+}
+
+// The box shows kept code as it stands and, unlike an edit box, with the dialog's face colour
+// behind it, as Windows shows a read-only box.
+void ShowKept(QWidget* box, bool kept, const char* argument) {
+  QPalette palette;
+  if (kept) {
+    palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  }
+  box->setPalette(palette);
+  const QString whatsThis =
+      kept ? QString::fromUtf8(kKeptCode).arg(QLatin1String(argument)) : QString();
+  box->setWhatsThis(whatsThis);
+}
+
+QString ArgumentText(const ArgumentSource& source, const std::string& value) {
+  return QString::fromStdString(source.Kept() ? *source.Code : value);
+}
+
+// A text that is code in the program, which only the read call's sources still hold.
+void LeaveOutKept(const ArgumentSource& source, std::string& text) {
+  if (source.Kept()) {
+    text.clear();
+  }
 }
 
 }  // namespace
@@ -117,6 +160,7 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   ConnectButtons(controls);
   X11Desktop::KeepOutOfTaskBar(this);
   FormLoad();
+  TrackEdits();
   msgBoxTxt_->setFocus();
 }
 
@@ -193,6 +237,31 @@ void TarvixForm::ConnectButtons(const FormControls& controls) {
   }
 }
 
+void TarvixForm::TrackEdits() {
+  // An edit of a text that a variable of known value stood for writes the new text instead.
+  const auto edited = [this](ArgumentSource ArgumentSources::*text) {
+    if (filling_) {
+      return;
+    }
+    edited_ = true;
+    if (call_ != nullptr && text != nullptr && (call_->Sources.*text).ValueKnown) {
+      (call_->Sources.*text).Code.reset();
+    }
+  };
+  connect(msgBoxTxt_, &QPlainTextEdit::textChanged, this,
+          [edited] { edited(&ArgumentSources::Message); });
+  connect(dialogTitle_, &QLineEdit::textChanged, this,
+          [edited] { edited(&ArgumentSources::Title); });
+  connect(filePath_, &QLineEdit::textChanged, this,
+          [edited] { edited(&ArgumentSources::HelpFile); });
+  connect(helpContext_, &QLineEdit::textChanged, this, [edited] { edited(nullptr); });
+  for (QComboBox* list : {buttonSelect_, defaultButton_, modal_}) {
+    connect(list, &QComboBox::currentIndexChanged, this, [edited] { edited(nullptr); });
+  }
+  connect(iconSelection_, &QScrollBar::valueChanged, this, [edited] { edited(nullptr); });
+  filling_ = false;
+}
+
 TarvixForm::~TarvixForm() = default;
 
 void TarvixForm::FormLoad() {
@@ -238,6 +307,48 @@ void TarvixForm::SetDialect(Dialect dialect) {
   dialect_ = dialect;
 }
 
+void TarvixForm::ShowCall(const ReadCall& call) {
+  filling_ = true;
+  call_ = std::make_unique<ReadCall>(call);
+  const BuilderSettings& settings = call.Settings;
+  const ArgumentSources& sources = call.Sources;
+  // The text box breaks its lines at LF; kept code may end its continued lines as it likes.
+  msgBoxTxt_->setPlainText(ArgumentText(sources.Message, settings.MessageText)
+                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                               .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  dialogTitle_->setText(ArgumentText(sources.Title, settings.TitleText));
+  filePath_->setText(ArgumentText(sources.HelpFile, settings.HelpFileText));
+  helpContext_->setText(QString::fromStdString(settings.HelpContextText));
+  msgBoxTxt_->setReadOnly(sources.Message.Kept());
+  dialogTitle_->setReadOnly(sources.Title.Kept());
+  filePath_->setReadOnly(sources.HelpFile.Kept());
+  ShowKept(msgBoxTxt_, sources.Message.Kept(), "message");
+  ShowKept(dialogTitle_, sources.Title.Kept(), "title");
+  ShowKept(filePath_, sources.HelpFile.Kept(), "help file");
+  FormAccessibility::DescribeFromHelpTopics(this);
+  for (const IconOption& icon : IconOptions()) {
+    if (icon.Value == settings.IconStyle) {
+      iconSelection_->setValue(icon.Position);
+    }
+  }
+  Choose(buttonSelect_, settings.ButtonsStyle);
+  // VB4's list lacks the fourth default button, which a VB6 call may choose.
+  const std::span<const StyleOption> vb4Defaults = DefaultButtonOptions();
+  const bool vb4Default = std::ranges::find(vb4Defaults, settings.DefaultButtonStyle,
+                                            &StyleOption::ItemNumber) != vb4Defaults.end();
+  FillList(defaultButton_,
+           DefaultButtonOptions(call.Language == Dialect::Vb6 || !vb4Default ? Dialect::Vb6
+                                                                             : Dialect::Vb4));
+  Choose(defaultButton_, settings.DefaultButtonStyle);
+  Choose(modal_, settings.ModalityStyle);
+  filling_ = false;
+  edited_ = false;
+}
+
+void TarvixForm::Notify(const QString& sentence) {
+  PlatformServices::Current().ShowMessage(this, sentence, NoticeStyle, ApplicationInfo::Title());
+}
+
 void TarvixForm::TestButtonClick() {
   const StyleValueResult style = ComputeStyleValue(ReadSettings());
   PlatformServices::Current().ShowMessage(this, msgBoxTxt_->toPlainText(), style.Value,
@@ -245,22 +356,50 @@ void TarvixForm::TestButtonClick() {
 }
 
 void TarvixForm::CopyButtonClick() {
+  if (call_ != nullptr) {
+    CopyCall();
+    return;
+  }
   const StatementResult result = BuildMsgBoxStatement(ReadSettings(), dialect_);
-  PlatformServices& services = PlatformServices::Current();
   if (result.Outcome == StatementOutcome::EmptyMessage) {
-    services.ShowMessage(this, QString::fromUtf8(kNoMessage), NoticeStyle,
-                         ApplicationInfo::Title());
+    Notify(QString::fromUtf8(kNoMessage));
     return;
   }
   if (result.HelpFileLeftOut) {
-    services.ShowMessage(this, QString::fromUtf8(kNoHelpFile), NoticeStyle,
-                         ApplicationInfo::Title());
+    Notify(QString::fromUtf8(kNoHelpFile));
   }
   if (result.HelpContextMissing) {
-    services.ShowMessage(this, QString::fromUtf8(kNoHelpContext), NoticeStyle,
-                         ApplicationInfo::Title());
+    Notify(QString::fromUtf8(kNoHelpContext));
   }
-  services.SetClipboardText(QString::fromStdString(result.StatementText));
+  PlatformServices::Current().SetClipboardText(QString::fromStdString(result.StatementText));
+  edited_ = false;
+  Forms::ShowCopy();
+}
+
+void TarvixForm::CopyCall() {
+  ReadCall call = *call_;
+  // No control shows VB6's flags, so the call keeps its own.
+  const std::int32_t flags = call.Settings.FlagsStyle;
+  call.Settings = ReadSettings();
+  call.Settings.FlagsStyle = flags;
+  LeaveOutKept(call.Sources.Message, call.Settings.MessageText);
+  LeaveOutKept(call.Sources.Title, call.Settings.TitleText);
+  LeaveOutKept(call.Sources.HelpFile, call.Settings.HelpFileText);
+  // The call stands in code of its own Basic, whatever the requester writes new statements in.
+  const WrittenCall written = WriteMsgBoxCall(call, call.Language);
+  if (!written.Text) {
+    Notify(
+        QStringLiteral("The call %1.").arg(QString::fromStdString(written.Refusal.value_or(""))));
+    return;
+  }
+  const bool helpFile = !filePath_->text().isEmpty();
+  if (written.HelpLeftOut) {
+    Notify(QString::fromUtf8(helpFile ? kNoHelpFile : kNoHelpContextTaken));
+  } else if (helpFile && helpContext_->text().isEmpty()) {
+    Notify(QString::fromUtf8(kNoHelpContext));
+  }
+  PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));
+  edited_ = false;
   Forms::ShowCopy();
 }
 
@@ -283,6 +422,11 @@ void TarvixForm::showEvent(QShowEvent* event) {
 
 void TarvixForm::ShowFocusedControlsTopic() {
   QWidget* focused = focusWidget();
+  if (focused != nullptr && !focused->whatsThis().isEmpty()) {
+    QWhatsThis::showText(focused->mapToGlobal(focused->rect().center()), focused->whatsThis(),
+                         focused);
+    return;
+  }
   const int topic = focused == nullptr ? NoTopic : focused->property("helpTopic").toInt();
   if (topic == NoTopic) {
     PlatformServices::Current().ShowHelpContents(ApplicationInfo::HelpFile(), this);
@@ -297,9 +441,15 @@ bool TarvixForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::WhatsThis) {
+    const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+    // A box that shows code says so instead of what the box is for.
+    auto* control = static_cast<QWidget*>(watched);
+    if (!control->whatsThis().isEmpty()) {
+      QWhatsThis::showText(at, control->whatsThis(), control);
+      return true;
+    }
     const int topic = watched->property("helpTopic").toInt();
-    PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic,
-                                              static_cast<QHelpEvent*>(event)->globalPos());
+    PlatformServices::Current().ShowHelpTopic(ApplicationInfo::HelpFile(), topic, at);
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "FormTable.h"
 #include "ImageList.h"
@@ -16,6 +17,7 @@ class QScrollBar;
 namespace tarvix {
 
 struct BuilderSettings;
+struct ReadCall;
 enum class Dialect;
 
 /// The builder dialog: the developer composes one message box here, tries it with "Test" and
@@ -31,8 +33,16 @@ class TarvixForm : public QWidget {
 
   /// The choices as the controls hold them now, line breaks as CR LF.
   BuilderSettings ReadSettings() const;
-  /// The Basic that "Copy" writes; VB4 until a show request names another.
+  /// The Basic that "Copy" writes for a new statement; VB4 until a show request names another.
   void SetDialect(Dialect dialect);
+  /// Sets the controls from `call`, which Copy then writes back in its own Basic and form, until
+  /// the form is closed or another call fills it. A text that is code is shown as it stands,
+  /// read-only.
+  void ShowCall(const ReadCall& call);
+  /// Something changed in the controls since the form was loaded, filled from a call or copied.
+  bool HoldsEdits() const { return edited_; }
+  /// Shows one sentence in the program's notice box, over the form.
+  void Notify(const QString& sentence);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,18 +55,25 @@ class TarvixForm : public QWidget {
   void SetUpIconControls();
   void InstallHelp(const FormControls& controls);
   void ConnectButtons(const FormControls& controls);
+  void TrackEdits();
   void FormLoad();
   void IconSelectionChange();
   /// Names the picture and the scroll bar after the icon chosen, for screen readers.
   void SayChosenIcon();
   void TestButtonClick();
   void CopyButtonClick();
+  void CopyCall();
   void HelpButtonClick();
   void AboutButtonClick();
   void CloseButtonClick();
   void ShowFocusedControlsTopic();
 
   Dialect dialect_;
+  /// The call the form was filled from, with the sources of its texts; none for a new statement.
+  std::unique_ptr<ReadCall> call_;
+  bool edited_ = false;
+  /// The form itself is setting the controls, which is no edit.
+  bool filling_ = true;
   /// The icon's style value by scroll position, 1 to 5; filled at load.
   std::array<std::int16_t, 6> iconValues_{};
   ImageList iconList_;

@@ -205,6 +205,7 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
     if (file.Valid()) {
       // Windows refuses to write a read-only file, and so do we, whoever we are.
       if ((status.st_mode & 0222) == 0) {
+        errno = EACCES;
         return false;
       }
       auto content = ReadAll(file.Get(), status);
@@ -214,10 +215,12 @@ bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit) {
       old = OldFile{std::move(file), status, std::move(*content)};
     }
   }
-  const std::string replacement = old ? edit(std::string_view(old->content)) : edit(std::nullopt);
-  if (old && replacement == old->content) {
+  const std::optional<std::string> edited =
+      old ? edit(std::string_view(old->content)) : edit(std::nullopt);
+  if (!edited || (old && *edited == old->content)) {
     return true;
   }
+  const std::string& replacement = *edited;
   if (old && old->status.st_nlink > 1) {
     return RewriteInPlace(folder, name, *old, replacement);
   }

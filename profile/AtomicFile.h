@@ -14,8 +14,9 @@ namespace tarvix {
 /// not a regular file.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-/// Turns the old content of the file at `path` (nothing when it is missing) into its new content.
-using FileEdit = std::function<std::string(std::optional<std::string_view> old)>;
+/// Turns the old content of the file at `path` (nothing when it is missing) into its new content;
+/// nothing leaves the file as it is, there or missing.
+using FileEdit = std::function<std::optional<std::string>(std::optional<std::string_view> old)>;
 
 /// Replaces the file at `path`, or the file a symbolic link there names (see FollowLinks in
 /// FilePath.h), with `edit` of its content. Writers are serialised by a lock on the file's folder
@@ -24,8 +25,8 @@ using FileEdit = std::function<std::string(std::optional<std::string_view> old)>
 /// synced and renamed over it, so the file is either the old or the new one at every moment. A
 /// file with more than one link is rewritten in place instead, after a synced copy of its old
 /// content beside it that goes once the new content is synced. A file whose mode grants no write
-/// permission is refused, whoever the caller is. False, with nothing changed, when any step
-/// fails.
+/// permission is refused, whoever the caller is (errno is then EACCES). False, with nothing
+/// changed, when any step fails.
 bool ReplaceFileAtomically(const std::string& path, const FileEdit& edit);
 
 namespace detail {

@@ -11,6 +11,7 @@ namespace tarvix {
 namespace {
 
 constexpr char kDialectSetting[] = "dialect";
+constexpr char kStatementSetting[] = "statement";
 // A name or a value costs at least its alignment and type on the wire, so that a request of many
 // empty settings counts too.
 constexpr qsizetype kEntryBytes = 8;
@@ -118,6 +119,10 @@ std::optional<BuilderRequest> BuilderShowSettings::Read(const QVariantMap& setti
   if (dialect.metaType().id() == QMetaType::QString) {
     request.Language = DialectNamed(dialect.toString().toStdString());
   }
+  const QVariant statement = settings.value(QLatin1String(kStatementSetting));
+  if (statement.metaType().id() == QMetaType::QString) {
+    request.Statement = statement.toString().toStdString();
+  }
   return request;
 }
 
@@ -127,6 +132,9 @@ QVariantMap BuilderShowSettings::Of(const BuilderRequest& request) {
     const std::string_view name = DialectName(*request.Language);
     settings.insert(QLatin1String(kDialectSetting),
                     QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  if (request.Statement) {
+    settings.insert(QLatin1String(kStatementSetting), QString::fromStdString(*request.Statement));
   }
   return settings;
 }

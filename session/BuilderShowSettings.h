@@ -16,7 +16,8 @@ class BuilderShowSettings {
 
   /// The request that `settings` make, or none when they are larger than `kMaxBytes`. Only the
   /// settings the builder knows count, and only when they have the right type: a "dialect" that
-  /// is not the name of a Basic has no effect, and unknown names are dropped.
+  /// is not the name of a Basic or a "statement" that is not a string has no effect, and unknown
+  /// names are dropped.
   static std::optional<BuilderRequest> Read(const QVariantMap& settings);
 
   /// The settings that carry `request` to another process's builder.

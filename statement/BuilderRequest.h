@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Dialect.h"
 
@@ -11,6 +12,9 @@ namespace tarvix {
 struct BuilderRequest {
   /// The Basic that the builder writes from now on; none keeps the one it writes.
   std::optional<Dialect> Language;
+  /// Basic source (UTF-8) that holds one `MsgBox` call, which the builder opens on: its controls
+  /// show the call, and Copy writes the call back. None leaves the builder as it is.
+  std::optional<std::string> Statement = std::nullopt;
 };
 
 }  // namespace tarvix

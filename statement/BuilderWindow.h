@@ -11,7 +11,8 @@ class BuilderWindow {
   virtual ~BuilderWindow() = default;
 
   /// Loads and shows the dialog modeless, or only activates it when it is open; from now on it
-  /// writes what `request` asks for. Returns at once.
+  /// writes what `request` asks for, and it shows the call that the request's statement holds.
+  /// Returns at once.
   virtual void Show(const BuilderRequest& request) = 0;
 };
 

@@ -1,45 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "StatementToolRun.h"
 
 namespace {
 
-using tarvix::ChildProcess;
-using tarvix::ProcessRequest;
+using tarvix::ExpectEachRun;
 using tarvix::ProcessResult;
+using tarvix::RunTool;
 using tarvix::Stream;
-
-// Runs the tool with `input` on its standard input, and `in` and `out` where the case puts them.
-ProcessResult RunTool(const std::vector<std::string>& args, const std::string& input = "",
-                      const Stream& in = Stream::Pipe(), const Stream& out = Stream::Pipe()) {
-  std::vector<std::string> command{TARVIX_STATEMENT_TOOL};
-  command.insert(command.end(), args.begin(), args.end());
-  return ChildProcess::Run(
-      ProcessRequest(command).WithInput(input).WithStreams(in, out, Stream::Pipe()));
-}
-
-struct ToolCase {
-  const char* name;
-  std::vector<std::string> args;
-  std::string input;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-// Runs each case and checks all it leaves: output, messages and exit status.
-void ExpectEachRun(std::span<const ToolCase> cases) {
-  for (const ToolCase& c : cases) {
-    const ProcessResult run = RunTool(c.args, c.input);
-    EXPECT_EQ(run.out, c.out) << c.name;
-    EXPECT_EQ(run.err, c.err) << c.name;
-    EXPECT_EQ(run.status, c.status) << c.name;
-  }
-}
+using tarvix::ToolCase;
 
 constexpr const char* kInitial = "MsgBox \"Your Dialog Message here.\" , vbCritical , \"Dialog\"\n";
 

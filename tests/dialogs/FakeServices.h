@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "AboutForm.h"
@@ -33,6 +35,9 @@ class FakeServices : public PlatformServices {
   int ShowMessage(QWidget* owner, const QString& message, int style,
                   const QString& title) override {
     Messages.push_back({owner, message, style, title, ClipboardTexts.size()});
+    if (const std::function<void()> during = std::exchange(DuringNextMessage, nullptr)) {
+      during();
+    }
     return 1;
   }
   void SetClipboardText(const QString& text) override { ClipboardTexts.push_back(text); }
@@ -44,6 +49,9 @@ class FakeServices : public PlatformServices {
     HelpTopics.push_back({helpFile, topic});
   }
   void EndProgram() override { ++EndProgramCalls; }
+
+  /// Runs while the next message box would be open, once.
+  std::function<void()> DuringNextMessage;
 
   std::vector<Message> Messages;
   std::vector<QString> ClipboardTexts;

@@ -63,12 +63,30 @@ class ModalShowRequestTest : public testing::TestWithParam<Requester> {
 
   const Environment& Variables() const { return session_->Variables(); }
 
-  ChildProcess& StartBuilder() {
+  ChildProcess& StartBuilder(const std::vector<std::string>& more = {}) {
     auto& process = processes_.emplace_back(std::make_unique<ChildProcess>());
-    EXPECT_TRUE(process->Start(ProcessRequest({TARVIX_EXECUTABLE, "--builder"})
-                                   .WithEnvironment(Variables())
-                                   .PassingOutputOn()));
+    std::vector<std::string> command{TARVIX_EXECUTABLE, "--builder"};
+    command.insert(command.end(), more.begin(), more.end());
+    EXPECT_TRUE(
+        process->Start(ProcessRequest(command).WithEnvironment(Variables()).PassingOutputOn()));
     return *process;
+  }
+
+  // Opens the builder's Test box, which shows the title the builder's controls hold, and waits
+  // until it is active.
+  std::string OpenTestBox(const std::string& builder, const std::string& title) {
+    if (!session_->Session().Click(builder, kTestButtonX, kTestButtonY)) {
+      return {};
+    }
+    const std::string box = WaitForWindow(title);
+    if (box.empty() || !QTest::qWaitFor(
+                           [&] {
+                             return Tool({"xdotool", "getactivewindow"}) == box;
+                           },
+                           kWaitMs)) {
+      return {};
+    }
+    return box;
   }
 
   // The reference host's bridge, whose menu item the add-in adds; returns the item's path once
@@ -213,6 +231,43 @@ TEST_P(ModalShowRequestTest, ActivatesTheOpenTestBoxInsteadOfTheBuilder) {
   EXPECT_FALSE(hidden) << "the builder came above its Test box, or took the focus from it";
   EXPECT_EQ(session_->Session().VisibleWindows("Dialog").size(), 1U);
 }
+
+// A call asked for while the box is open waits for it: the builder is filled when it closes.
+class ModalCallRequestTest : public ModalShowRequestTest {};
+
+TEST_P(ModalCallRequestTest, FillsTheBuilderOnceTheTestBoxCloses) {
+  StartBuilder();
+  const std::string builder = WaitForWindow("Tarvix");
+  ASSERT_FALSE(builder.empty());
+  const std::string box = OpenTestBox(builder, "Dialog");
+  ASSERT_FALSE(box.empty()) << "the Test box did not open";
+  constexpr char kCall[] = R"(MsgBox "From a call", vbInformation, "Filled")";
+  if (GetParam() == Requester::SecondStart) {
+    ChildProcess& second = StartBuilder({"--statement", kCall});
+    ASSERT_TRUE(second.WaitForExit(kWaitMs));
+    EXPECT_EQ(second.ExitCode(), 0);
+  } else {
+    QDBusMessage request =
+        QDBusMessage::createMethodCall("io.github.ombrel.tarvix", "/io/github/ombrel/tarvix",
+                                       "io.github.ombrel.tarvix.Builder", "Show");
+    request << QVariantMap{{QStringLiteral("statement"), QString::fromUtf8(kCall)}};
+    const QDBusMessage reply =
+        session_->Connect(QStringLiteral("client")).call(request, QDBus::Block, kWaitMs);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  }
+  EXPECT_EQ(Tool({"xdotool", "getactivewindow"}), box);
+  // The box's one button is OK, which Return presses.
+  Tool({"xdotool", "key", "--window", box, "Return"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session_->Session().VisibleWindows("Dialog").empty(); },
+                              kWaitMs));
+  EXPECT_FALSE(OpenTestBox(builder, "Filled").empty()) << "the builder was not filled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Requesters, ModalCallRequestTest,
+                         testing::Values(Requester::SecondStart, Requester::BusClient),
+                         [](const testing::TestParamInfo<Requester>& info) {
+                           return NameOf(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EachRequester, ModalShowRequestTest,
                          testing::Values(Requester::SecondStart, Requester::BusClient,

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -198,6 +199,25 @@ TEST(RealFocusTest, TheFocusedIconScrollBarLooksFocusedOnScreen) {
   ASSERT_TRUE(bar->hasFocus());
   ASSERT_TRUE(QTest::qWaitFor([&] { return barOnScreen() != unfocused; }, kXServerWaitMs));
   SaveScreenshot(form, QStringLiteral("Tarvix-IconSelectionFocused"));
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealKeptCodeTest, ABoxOfKeptCodeLooksReadOnlyOnScreenAndIsPhotographed) {
+  TestBuilder().Show({std::nullopt, R"(MsgBox "File " & sName & " is open.", vbQuestion, sTitle)"});
+  TarvixForm* form = TestBuilder().Form();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kXServerWaitMs));
+  auto* message = form->findChild<QPlainTextEdit*>(QStringLiteral("MsgBoxTxt"));
+  ASSERT_TRUE(message->isReadOnly());
+  // Near the lower right corner of each box, where no text reaches.
+  const auto background = [](QWidget* box) {
+    const QPoint corner = box->mapToGlobal(QPoint(box->width() - 6, box->height() - 6));
+    return box->screen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage().pixel(0, 0);
+  };
+  auto* helpFile = form->findChild<QWidget*>(QStringLiteral("FilePath"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return background(message) != background(helpFile); }, kXServerWaitMs));
+  SaveScreenshot(form, QStringLiteral("Tarvix-KeptMessage"));
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 constexpr char kName[] = "io.github.ombrel.tarvix";
+// The centre of the builder's Test button, in pixels of its client area (its twips over 15).
+constexpr int kTestButtonX = (1560 + 1035 / 2) / 15;
+constexpr int kTestButtonY = (3780 + 375 / 2) / 15;
+// A call whose title the builder's Test box takes as its own.
+constexpr char kCall[] = R"(MsgBox "From a call", vbInformation, "Filled")";
 
 QString Tool(const std::vector<std::string>& command) {
   return QString::fromStdString(ChildProcess::Run(ProcessRequest(command), kWaitMs).out).trimmed();
@@ -60,17 +66,20 @@ class SessionBuilderTest : public testing::Test {
     display_.reset();
   }
 
-  ChildProcess& Start(const std::vector<std::string>& arguments, const QString& busAddress) {
-    auto& process = processes_.emplace_back(std::make_unique<ChildProcess>());
+  // `tarvix` with `arguments`, on the test's display and the bus at `busAddress`.
+  ProcessRequest Tarvix(const std::vector<std::string>& arguments, const QString& busAddress) {
     std::vector<std::string> command{TARVIX_EXECUTABLE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    EXPECT_TRUE(process->Start(
-        ProcessRequest(command)
-            .WithEnvironment(Environment::Current()
-                                 .Set("DBUS_SESSION_BUS_ADDRESS", busAddress.toStdString())
-                                 .Set("WINDIR", windows_.string())
-                                 .Set("LSAN_OPTIONS", "suppressions=" + suppressions_.string()))
-            .PassingOutputOn()));
+    return ProcessRequest(command).WithEnvironment(
+        Environment::Current()
+            .Set("DBUS_SESSION_BUS_ADDRESS", busAddress.toStdString())
+            .Set("WINDIR", windows_.string())
+            .Set("LSAN_OPTIONS", "suppressions=" + suppressions_.string()));
+  }
+
+  ChildProcess& Start(const std::vector<std::string>& arguments, const QString& busAddress) {
+    auto& process = processes_.emplace_back(std::make_unique<ChildProcess>());
+    EXPECT_TRUE(process->Start(Tarvix(arguments, busAddress).PassingOutputOn()));
     return *process;
   }
 
@@ -81,6 +90,29 @@ class SessionBuilderTest : public testing::Test {
   }
 
   QDBusConnection Bus() { return QDBusConnection::connectToBus(address_, "test"); }
+
+  QDBusMessage ShowRequest(const QVariantMap& settings) {
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        kName, "/io/github/ombrel/tarvix", "io.github.ombrel.tarvix.Builder", "Show");
+    request << settings;
+    return Bus().call(request, QDBus::Block, kWaitMs);
+  }
+
+  // The builder's Test box shows the title its controls hold, which is seen from outside.
+  static bool TestBoxIsTitled(const std::string& title) {
+    const QStringList builders = VisibleBuilders();
+    if (builders.size() != 1) {
+      return false;
+    }
+    Tool({"xdotool", "mousemove", "--window", builders.first().toStdString(),
+          std::to_string(kTestButtonX), std::to_string(kTestButtonY), "click", "1"});
+    return QTest::qWaitFor(
+        [&title] {
+          return !Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"})
+                      .isEmpty();
+        },
+        kWaitMs);
+  }
 
   QString address_;
 
@@ -161,6 +193,93 @@ TEST_F(SessionBuilderTest, ASettingsRequestLargerThanTheBuilderCanUseIsRefused) 
   plain << QVariantMap{{"dialect", 6}};
   EXPECT_EQ(Bus().call(plain, QDBus::Block, kWaitMs).type(), QDBusMessage::ReplyMessage);
   EXPECT_TRUE(WaitForBuilders(1));
+}
+
+enum class CallRequester { FirstStart, SecondStart, BusSetting, BusSettingOfAnotherType };
+
+std::string NameOf(CallRequester requester) {
+  switch (requester) {
+    case CallRequester::FirstStart:
+      return "FirstStart";
+    case CallRequester::SecondStart:
+      return "SecondStart";
+    case CallRequester::BusSetting:
+      return "BusSetting";
+    case CallRequester::BusSettingOfAnotherType:
+      break;
+  }
+  return "BusSettingOfAnotherType";
+}
+
+void PrintTo(CallRequester requester, std::ostream* os) {
+  *os << NameOf(requester);
+}
+
+class SessionBuilderCallTest : public SessionBuilderTest,
+                               public testing::WithParamInterface<CallRequester> {};
+
+TEST_P(SessionBuilderCallTest, OpensTheBuilderOnTheCall) {
+  const std::vector<std::string> onTheCall{"--builder", "--statement", kCall};
+  if (GetParam() == CallRequester::FirstStart) {
+    Start(onTheCall, address_);
+  } else {
+    StartBuilder();
+  }
+  ASSERT_TRUE(WaitForBuilders(1));
+  switch (GetParam()) {
+    case CallRequester::FirstStart:
+      break;
+    case CallRequester::SecondStart: {
+      ChildProcess& second = Start(onTheCall, address_);
+      ASSERT_TRUE(second.WaitForExit(kWaitMs));
+      EXPECT_EQ(second.ExitCode(), 0);
+      break;
+    }
+    case CallRequester::BusSetting:
+    case CallRequester::BusSettingOfAnotherType: {
+      const QVariant statement = GetParam() == CallRequester::BusSetting
+                                     ? QVariant(QString::fromUtf8(kCall))
+                                     : QVariant(QByteArray(kCall));
+      const QDBusMessage reply = ShowRequest({{"statement", statement}});
+      ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+      break;
+    }
+  }
+  ASSERT_TRUE(WaitForBuilders(1));
+  EXPECT_TRUE(
+      TestBoxIsTitled(GetParam() == CallRequester::BusSettingOfAnotherType ? "Dialog" : "Filled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRequester, SessionBuilderCallTest,
+                         testing::Values(CallRequester::FirstStart, CallRequester::SecondStart,
+                                         CallRequester::BusSetting,
+                                         CallRequester::BusSettingOfAnotherType),
+                         [](const testing::TestParamInfo<CallRequester>& info) {
+                           return NameOf(info.param);
+                         });
+
+TEST_F(SessionBuilderTest, AStatementTheBuilderCannotTakeIsRefusedAtTheStart) {
+  const struct {
+    std::vector<std::string> Arguments;
+    int Status;
+    const char* Error;
+  } cases[] = {
+      {{"--builder", "--statement", "MsgBox \"\xff\""},
+       2,
+       "tarvix: the --statement is not UTF-8 at byte 8 (from 0).\n"},
+      {{"--statement", "MsgBox \"x\""}, 0, "--statement requires --builder"},
+  };
+  for (const auto& [arguments, status, error] : cases) {
+    const ProcessResult result = ChildProcess::Run(Tarvix(arguments, address_), kWaitMs);
+    if (status != 0) {
+      EXPECT_EQ(result.status, status) << error;
+      EXPECT_EQ(result.err, error);
+    } else {
+      EXPECT_NE(result.status, 0) << error;
+      EXPECT_NE(result.err.find(error), std::string::npos) << result.err;
+    }
+  }
+  EXPECT_TRUE(VisibleBuilders().isEmpty());
 }
 
 TEST_F(SessionBuilderTest, TheAddInDoesNotOwnTheBuildersName) {

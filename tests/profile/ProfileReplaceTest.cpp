@@ -150,6 +150,34 @@ TEST_F(ProfileReplace, AFileTooLargeForMemoryChangesNothing) {
 }
 #endif
 
+// An editor that finds the file gone, or nothing to change, must be able to leave it so.
+TEST_F(ProfileReplace, AnEditThatGivesNothingLeavesTheFileAsItIs) {
+  for (const std::optional<std::string>& before :
+       {std::optional<std::string>(kOld), std::optional<std::string>()}) {
+    std::filesystem::remove(Path());
+    if (before) {
+      Put(*before);
+    }
+    const auto inode = StatusOf().st_ino;
+    EXPECT_TRUE(ReplaceFileAtomically(Path().string(), [](std::optional<std::string_view>) {
+      return std::optional<std::string>();
+    }));
+    ExpectFolderHolds(before, before ? "there" : "missing");
+    EXPECT_EQ(StatusOf().st_ino, inode);
+  }
+}
+
+// A caller tells the user why its write failed, so a read-only file must say so too.
+TEST_F(ProfileReplace, AReadOnlyFileIsRefusedAsPermissionDenied) {
+  Put(kOld);
+  ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
+  errno = 0;
+  EXPECT_FALSE(WriteEntry());
+  EXPECT_EQ(errno, EACCES);
+  ASSERT_EQ(chmod(Path().c_str(), 0644), 0);
+  ExpectFolderHolds(kOld, "");
+}
+
 TEST_F(ProfileReplace, WhatIsNoRegularFileIsLeftAlone) {
   std::filesystem::create_directory(Path());
   EXPECT_FALSE(WriteEntry());
