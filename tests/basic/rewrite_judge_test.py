@@ -120,7 +120,8 @@ class CallJudgeSelfTest(unittest.TestCase):
         self.assertEqual(vba.value[1][0], (8, "a\r\nb\r\n\n\t"))
 
     def test_reads_chr_above_127_through_a_code_page_with_vba_support(self):
-        # Which is why the generated code gives Chr codes below 128 only, and ChrW the rest.
+        # Which is why the generated code gives Chr codes below 128 only, and ChrW the rest;
+        # Chr of a code page's letters is left to the C++ tests.
         plain, vba = (run_code(['MsgBox Chr(233)'], vba_support)[0]
                       for vba_support in (False, True))
         self.assertEqual(plain.value[1][0], (8, "é"))
@@ -135,7 +136,8 @@ class CallJudgeSelfTest(unittest.TestCase):
 
     def test_compiles_some_statements_only_with_vba_support(self):
         # A parenthesised message before more arguments; neither mode takes MsgBox without a
-        # blank after it, which VBA's editor would add, so the generator always writes one.
+        # blank after it, which VBA's editor would add, so the generator always writes one and
+        # the C++ tests read the call without it.
         codes = ['MsgBox ("x"), 4', 'MsgBox"x"']
         plain, vba = (run_code(codes, vba_support) for vba_support in (False, True))
         self.assertEqual([o.compiled for o in plain], [False, False])
