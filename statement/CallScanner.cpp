@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "StyleEvaluator.h"
 #include "StyleTables.h"
@@ -40,6 +42,21 @@ bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Places are counted sixteen bytes at a time while none of them ends a line: counting them one
+// byte at a time was most of the time that reading a long call took (bench/CallReaderBench.cpp).
+// The compiler's vector types become the machine's own vector instructions, whichever they are.
+using Chunk = unsigned char __attribute__((vector_size(16)));
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// How many of the chunk's bytes are set, the lanes of a comparison being all ones or all zeros;
+// the product adds the eight bytes of each half in its top byte.
+std::size_t LanesSet(Chunk lanes) {
+  std::array<std::uint64_t, 2> halves{};
+  std::memcpy(halves.data(), &lanes, sizeof lanes);
+  return static_cast<std::size_t>((((halves[0] & kEveryByte) * kEveryByte) >> 56) +
+                                  (((halves[1] & kEveryByte) * kEveryByte) >> 56));
+}
+
 // Code on one line: each continuation, its line end and the next line's indentation dropped, as
 // Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
 std::string JoinedLines(std::string_view code) {
@@ -68,7 +85,11 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {}
+CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
+  // A line of a call or two seldom holds more tokens than this.
+  constexpr std::size_t kUsualTokens = 128;
+  line_.reserve(kUsualTokens);
+}
 
 std::vector<CallOutcome> CallScanner::ReadAll() {
   std::vector<CallOutcome> calls;
@@ -85,26 +106,16 @@ bool CallScanner::NextLine() {
   line_.clear();
   buildUp_.reset();
   lineBegin_ = nextLineBegin_;
-  while (true) {
-    const BasicToken token = lexer_.Next();
-    if (token.Kind == TokenKind::End) {
-      ended_ = true;
-      return true;
-    }
-    if (token.Kind == TokenKind::LineEnd) {
-      nextLineBegin_ = token.End;
-      return true;
-    }
-    line_.push_back(token);
-  }
+  ended_ = lexer_.NextLine(line_, nextLineBegin_) == TokenKind::End;
+  return true;
 }
 
 std::string_view CallScanner::TextOf(const BasicToken& token) const {
-  return source_.substr(token.Begin, token.End - token.Begin);
+  return TokenText(source_, token);
 }
 
 bool CallScanner::IsSymbol(std::size_t at, std::string_view symbol) const {
-  return at < line_.size() && line_[at].Kind == TokenKind::Symbol && TextOf(line_[at]) == symbol;
+  return at < line_.size() && line_[at].IsSymbol(symbol);
 }
 
 bool CallScanner::IsWord(std::size_t at, std::string_view word) const {
@@ -230,14 +241,16 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
 
 CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   const SourceSpan span{shape.Begin, shape.End};
-  std::vector<Argument> arguments;
+  // A sixth argument is always refused, so the arguments after it need not be told apart.
+  std::array<Argument, kArgumentCount + 1> split;
+  std::size_t count = 0;
   if (shape.LastArgument > shape.FirstArgument) {
     std::size_t depth = 0;
     std::size_t first = shape.FirstArgument;
     std::size_t offset = line_[first].Begin;
-    for (std::size_t at = first; at <= shape.LastArgument; ++at) {
+    for (std::size_t at = first; at <= shape.LastArgument && count < split.size(); ++at) {
       if (at == shape.LastArgument || (depth == 0 && IsSymbol(at, ","))) {
-        arguments.push_back({first, at, first < at ? line_[first].Begin : offset, {}});
+        split[count++] = {first, at, first < at ? line_[first].Begin : offset, {}};
         if (at < shape.LastArgument) {
           offset = line_[at].End;
         }
@@ -249,6 +262,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       }
     }
   }
+  const std::span<const Argument> arguments = std::span(split).first(count);
   std::array<std::optional<Argument>, kArgumentCount> slots;
   bool named = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -324,8 +338,9 @@ std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& 
     return std::nullopt;
   }
   const auto tokens = Tokens(argument->First, argument->Last);
-  if (auto value = TextEvaluator(source_, tokens).Evaluate()) {
-    text = TextEvaluator::WithLineBreaks(*value);
+  if (auto value =
+          TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds)) {
+    text = std::move(*value);
     return std::nullopt;
   }
   source.Code = std::string(SourceOf(argument->First, argument->Last));
@@ -424,13 +439,28 @@ SourcePlace CallScanner::PlaceAt(std::size_t offset) {
       place_ = {};
     }
   }
-  for (; placeAt_ < offset; ++placeAt_) {
-    const char c = source_[placeAt_];
-    if (c == '\n' ||
-        (c == '\r' && (placeAt_ + 1 >= source_.size() || source_[placeAt_ + 1] != '\n'))) {
+  while (placeAt_ < offset) {
+    while (offset - placeAt_ >= sizeof(Chunk)) {
+      Chunk bytes;
+      std::memcpy(&bytes, source_.data() + placeAt_, sizeof bytes);
+      const auto lineEnds = (bytes == '\n') | (bytes == '\r');
+      if (LanesSet(reinterpret_cast<const Chunk&>(lineEnds)) != 0) {
+        break;
+      }
+      // A continuation byte of UTF-8 has its top bit set and its next bit clear.
+      const auto continuations = (bytes & 0xC0) == 0x80;
+      place_.Column += sizeof(Chunk) - LanesSet(reinterpret_cast<const Chunk&>(continuations));
+      placeAt_ += sizeof(Chunk);
+    }
+    if (placeAt_ == offset) {
+      break;
+    }
+    const char c = source_[placeAt_++];
+    // The CR of a CR LF is a character of its line; the LF ends it.
+    if (c == '\n' || (c == '\r' && (placeAt_ >= source_.size() || source_[placeAt_] != '\n'))) {
       ++place_.Line;
       place_.Column = 1;
-      placeLineBegin_ = placeAt_ + 1;
+      placeLineBegin_ = placeAt_;
     } else if (!IsContinuationByte(c)) {
       ++place_.Column;
     }

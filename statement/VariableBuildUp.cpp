@@ -18,11 +18,7 @@ struct BuildUpLine {
 };
 
 std::string_view TextOf(std::string_view line, const BasicToken& token) {
-  return line.substr(token.Begin, token.End - token.Begin);
-}
-
-bool IsSymbol(std::string_view line, const BasicToken& token, std::string_view symbol) {
-  return token.Kind == TokenKind::Symbol && TextOf(line, token) == symbol;
+  return TokenText(line, token);
 }
 
 bool IsWord(std::string_view line, const BasicToken& token, std::string_view word) {
@@ -58,7 +54,7 @@ BuildUpLine ClassifyLine(std::string_view line) {
     }
     return {};
   }
-  if (tokens.size() < 3 || tokens[0].Kind != TokenKind::Word || !IsSymbol(line, tokens[1], "=")) {
+  if (tokens.size() < 3 || tokens[0].Kind != TokenKind::Word || !tokens[1].IsSymbol("=")) {
     return {};
   }
   const std::string_view name = TextOf(line, tokens[0]);
@@ -66,11 +62,13 @@ BuildUpLine ClassifyLine(std::string_view line) {
   LineKind kind = LineKind::Assignment;
   if (value.size() > 2 && value[0].Kind == TokenKind::Word &&
       SameWord(TextOf(line, value[0]), name) &&
-      (IsSymbol(line, value[1], "+") || IsSymbol(line, value[1], "&"))) {
+      (value[1].IsSymbol("+") || value[1].IsSymbol("&"))) {
     kind = LineKind::Addition;
     value = value.subspan(2);
   }
-  auto text = TextEvaluator(line, value).Evaluate();
+  // The line breaks are made CR LF once the whole text is built, since a CR at the end of one line
+  // and an LF at the start of the next are one line break.
+  auto text = TextEvaluator(line, value).Evaluate(TextEvaluator::Breaks::AsWritten);
   if (!text) {
     return {};
   }
