@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   const auto& t = reporter.seconds;
   const std::string small = "read-module/" + std::to_string(kSmallModule);
   const std::string large = "read-module/" + std::to_string(kLargeModule);
-  for (const std::string& name : {std::string("read/1023"), std::string("write/1023"), small, large}) {
+  for (const std::string& name :
+       {std::string("read/1023"), std::string("write/1023"), small, large}) {
     if (!t.contains(name)) {
       std::printf("\nThe ratios need %s; run without a filter.\n", name.c_str());
       return 0;

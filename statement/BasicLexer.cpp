@@ -93,7 +93,7 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
 BasicLexer::BasicLexer(std::string_view source)
     : source_(source), quotes_(source, '"'), lineBreaks_(source) {}
 
-// A `_` after a blank, with only blanks after it on its line, joins the next line to this one.
+// A `_` with only blanks after it on its line joins the next line to this one.
 void BasicLexer::SkipBlanks() {
   while (at_ < source_.size()) {
     // Most tokens follow one blank or none.
@@ -105,7 +105,8 @@ void BasicLexer::SkipBlanks() {
       ++at_;
       continue;
     }
-    if (c != '_' || at_ == 0 || !IsBlank(source_[at_ - 1])) {
+    // A `_` that opens a token, rather than ending a name, with nothing after it on its line.
+    if (c != '_' || (at_ > 0 && IsWordPart(source_[at_ - 1]))) {
       return;
     }
     std::size_t after = at_ + 1;

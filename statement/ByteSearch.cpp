@@ -15,8 +15,8 @@ std::size_t ByteSearch::From(std::size_t from) {
   const void* hit =
       from == text_.size() ? nullptr : std::memchr(text_.data() + from, byte_, text_.size() - from);
   searchedFrom_ = from;
-  found_ = hit == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(hit) -
-                                                                    text_.data());
+  found_ = hit == nullptr ? text_.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
   known_ = true;
   return found_;
 }

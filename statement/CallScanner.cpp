@@ -70,7 +70,8 @@ std::string JoinedLines(std::string_view code) {
     }
     std::string_view before = code.substr(at, brk - at);
     before = before.substr(0, before.find_last_not_of(" \t") + 1);
-    before.remove_suffix(std::min<std::size_t>(before.size(), 2));
+    before.remove_suffix(before.ends_with('_') ? 1 : 0);
+    before.remove_suffix(before.ends_with(' ') ? 1 : 0);
     joined.append(before);
     at = code.find_first_not_of(" \t\r\n", brk);
     at = at == std::string_view::npos ? code.size() : at;
@@ -204,9 +205,10 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
   if (IsSymbol(keyword + 1, "(")) {
     const auto close = ClosingParenthesis(keyword + 1);
     if (!close) {
-      calls.push_back(Refused(word, "call", line_[keyword + 1].Begin,
+      const std::size_t end = StatementEnd(keyword + 1);
+      calls.push_back(Refused({word.Begin, line_[end - 1].End}, "call", line_[keyword + 1].Begin,
                               "has no closing parenthesis on its line"));
-      return StatementEnd(keyword + 1);
+      return end;
     }
     const std::size_t after = *close + 1;
     // `MsgBox (a) & b` at a statement's start is the statement, with parentheses in its
@@ -292,6 +294,46 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     }
     if (argument.First < argument.Last || argument.Name) {
       slots[slot] = argument;
+    }
+  }
+  // A string that its line ends, or a parenthesis left open, would swallow whatever is written
+  // after the argument; Basic refuses both.
+  for (std::size_t slot = 0; slot < kArgumentCount; ++slot) {
+    if (!slots[slot]) {
+      continue;
+    }
+    std::size_t depth = 0;
+    for (std::size_t at = slots[slot]->First; at < slots[slot]->Last; ++at) {
+      const BasicToken& token = line_[at];
+      if (!token.Closed) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "holds a string that is not closed on its line");
+      }
+      // Outside parentheses either word would end the call's statement once it is written back.
+      if (IsWord(at, "Then") || IsWord(at, "Else")) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "holds the keyword " + std::string(TextOf(token)));
+      }
+      if (token.IsSymbol(")") && depth == 0) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "closes a parenthesis that it did not open");
+      }
+      depth += token.IsSymbol("(") ? 1 : 0;
+      depth -= token.IsSymbol(")") ? 1 : 0;
+    }
+    if (depth != 0) {
+      return Refused(span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
+                     "leaves a parenthesis open");
+    }
+    // Written back first, it would make the call an assignment to a function named MsgBox.
+    if (slots[slot]->First < slots[slot]->Last && line_[slots[slot]->First].IsSymbol("=")) {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                     "begins with an equals sign");
+    }
+    // Written back, a lone `_` at the end would carry the call on to the line after it.
+    if (slots[slot]->First < slots[slot]->Last && TextOf(line_[slots[slot]->Last - 1]) == "_") {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->Last - 1].Begin,
+                     "ends in a lone _");
     }
   }
   if (!slots[kMessage] || slots[kMessage]->First == slots[kMessage]->Last) {

@@ -1,7 +1,7 @@
 #include "VariableBuildUp.h"
 
 #include <algorithm>
-#include <ranges>
+#include <cctype>
 
 #include "BasicLexer.h"
 #include "TextEvaluator.h"
@@ -25,10 +25,16 @@ bool IsWord(std::string_view line, const BasicToken& token, std::string_view wor
   return token.Kind == TokenKind::Word && SameWord(TextOf(line, token), word);
 }
 
+// A line whose last token is a lone `_`, which joins the next line to it.
 bool EndsContinued(std::string_view line) {
   const auto last = line.find_last_not_of(" \t");
-  return last != std::string_view::npos && last > 0 && line[last] == '_' &&
-         (line[last - 1] == ' ' || line[last - 1] == '\t');
+  if (last == std::string_view::npos || line[last] != '_') {
+    return false;
+  }
+  const char before = last > 0 ? line[last - 1] : ' ';
+  const bool namePart = std::isalnum(static_cast<unsigned char>(before)) || before == '_' ||
+                        static_cast<unsigned char>(before) >= 0x80;
+  return !namePart;
 }
 
 BuildUpLine ClassifyLine(std::string_view line) {
@@ -108,7 +114,9 @@ VariableBuildUp::VariableBuildUp(std::string_view source, std::size_t lineBegin)
     lines.push_back(std::move(read));
     end = begin;
   }
-  for (BuildUpLine& line : lines | std::views::reverse) {
+  // The lines were gathered from the call upwards.
+  std::reverse(lines.begin(), lines.end());
+  for (BuildUpLine& line : lines) {
     auto variable = std::ranges::find_if(
         variables_, [&line](const Variable& v) { return SameWord(v.Name, line.Name); });
     switch (line.Kind) {

@@ -198,6 +198,15 @@ TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
        "The call at line 1, column 11 has no closing parenthesis on its line."},
       {R"(x = MsgBox)",
        "The call at line 1, column 5 is not followed by its arguments in parentheses."},
+      {"MsgBox \"a\", 16, _' the title\n", "The title at line 1, column 17 ends in a lone _."},
+      {"MsgBox (= 1)", "The message at line 1, column 9 begins with an equals sign."},
+      {R"(x = MsgBox(a Else b))", "The message at line 1, column 14 holds the keyword Else."},
+      {R"(MsgBox a & "b, 16)",
+       "The message at line 1, column 12 holds a string that is not closed on its line."},
+      {R"(MsgBox "a", 16, (t)), "x")",
+       "The title at line 1, column 20 closes a parenthesis that it did not open."},
+      {R"(MsgBox "a", 16, "t", f(x, 1)",
+       "The help file at line 1, column 22 leaves a parenthesis open."},
   };
   for (const RefusalCase& row : cases) {
     SCOPED_TRACE(row.source);
