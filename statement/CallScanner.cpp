@@ -115,15 +115,6 @@ std::string_view CallScanner::TextOf(const BasicToken& token) const {
   return TokenText(source_, token);
 }
 
-bool CallScanner::IsSymbol(std::size_t at, std::string_view symbol) const {
-  return at < line_.size() && line_[at].IsSymbol(symbol);
-}
-
-bool CallScanner::IsWord(std::size_t at, std::string_view word) const {
-  return at < line_.size() && line_[at].Kind == TokenKind::Word &&
-         SameWord(TextOf(line_[at]), word);
-}
-
 std::string_view CallScanner::SourceOf(std::size_t first, std::size_t last) const {
   return source_.substr(line_[first].Begin, line_[last - 1].End - line_[first].Begin);
 }
@@ -148,7 +139,9 @@ void CallScanner::ReadLine(std::vector<CallOutcome>& calls) {
       statementStart = false;
       continue;
     }
-    statementStart = IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
+    // A line number before a statement labels it.
+    const bool label = at == 0 && line_[at].Kind == TokenKind::Number;
+    statementStart = label || IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
     ++at;
   }
 }
@@ -166,8 +159,9 @@ std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statement
                  }))) {
     return std::nullopt;
   }
-  // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result.
-  if (statementStart && IsSymbol(keyword + 1, "=")) {
+  // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result; and
+  // `MsgBox As ...` declares a parameter or a variable of that name.
+  if ((statementStart && IsSymbol(keyword + 1, "=")) || IsWord(keyword + 1, "As")) {
     return std::nullopt;
   }
   return keyword;
@@ -325,10 +319,15 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       return Refused(span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
                      "leaves a parenthesis open");
     }
-    // Written back first, it would make the call an assignment to a function named MsgBox.
+    // Written back first, either would make the call an assignment to a function named MsgBox
+    // or a declaration of that name.
     if (slots[slot]->First < slots[slot]->Last && line_[slots[slot]->First].IsSymbol("=")) {
       return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
                      "begins with an equals sign");
+    }
+    if (IsWord(slots[slot]->First, "As") && slots[slot]->First < slots[slot]->Last) {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                     "begins with the keyword As");
     }
     // Written back, a lone `_` at the end would carry the call on to the line after it.
     if (slots[slot]->First < slots[slot]->Last && TextOf(line_[slots[slot]->Last - 1]) == "_") {
@@ -364,7 +363,17 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     Place(outcome);
     return outcome;
   }
-  if (const auto& context = slots[kContext]; context && context->First < context->Last) {
+  const auto& context = slots[kContext];
+  const bool helpFile = slots[kHelpFile] && slots[kHelpFile]->First < slots[kHelpFile]->Last;
+  if (context && context->First < context->Last && !helpFile) {
+    // MsgBox takes a help context only with the file it belongs to.
+    outcome.Call.reset();
+    outcome.Refusal =
+        ReadRefusal{"help context", context->Offset, {}, "is given without a help file"};
+    Place(outcome);
+    return outcome;
+  }
+  if (context && context->First < context->Last) {
     call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
   outcome.Call = std::move(call);

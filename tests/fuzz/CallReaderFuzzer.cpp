@@ -57,9 +57,9 @@ void CheckWrittenBack(const tarvix::ReadCall& call) {
   // The help arguments are written only together, and never to LibreOffice Basic.
   const bool help = Present(was.HelpFileText, call.Sources.HelpFile) &&
                     call.Language != tarvix::Dialect::LibreOffice;
-  Check(written.HelpLeftOut == (call.Language == tarvix::Dialect::LibreOffice &&
-                                (Present(was.HelpFileText, call.Sources.HelpFile) ||
-                                 !was.HelpContextText.empty())),
+  Check(written.HelpLeftOut ==
+            (call.Language == tarvix::Dialect::LibreOffice &&
+             (Present(was.HelpFileText, call.Sources.HelpFile) || !was.HelpContextText.empty())),
         "help left out is wrong");
   if (help) {
     CheckText(was.HelpFileText, call.Sources.HelpFile, is.HelpFileText, read.Sources.HelpFile,
