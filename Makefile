@@ -59,7 +59,7 @@ bench: build
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(call generator,$(FUZZ_BUILD)) $(CONFIG) -DTARVIX_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target statement_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target statement_fuzzer call_reader_fuzzer
 	scripts/run-fuzzer $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:

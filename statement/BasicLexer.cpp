@@ -1,6 +1,7 @@
 #include "BasicLexer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tarvix::detail {
 namespace {
@@ -26,13 +27,21 @@ bool IsOctalDigit(char c) {
 }
 
 // Letters beyond ASCII are taken as letters, as the IDEs take them in names.
-bool IsWordStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
+constexpr std::array<bool, 256> kWordParts = [] {
+  std::array<bool, 256> parts{};
+  for (unsigned c = 0; c < parts.size(); ++c) {
+    parts[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c >= 0x80;
+  }
+  return parts;
+}();
 
 bool IsWordPart(char c) {
-  return IsWordStart(c) || IsDigit(c);
+  return kWordParts[static_cast<unsigned char>(c)];
+}
+
+bool IsWordStart(char c) {
+  return IsWordPart(c) && !IsDigit(c);
 }
 
 char Lower(char c) {
@@ -81,21 +90,23 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
   return value >= kLongLimit / 2 ? value - kLongLimit : value;
 }
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
-}
+BasicLexer::BasicLexer(std::string_view source)
+    : source_(source), quotes_(source, '"'), lineBreaks_(source) {}
 
-BasicLexer::BasicLexer(std::string_view source) : source_(source) {}
-
-// A `_` after a blank, with only blanks after it on its line, joins the next line to this one.
+// A `_` with only blanks after it on its line joins the next line to this one.
 void BasicLexer::SkipBlanks() {
   while (at_ < source_.size()) {
+    // Most tokens follow one blank or none.
+    if (!IsBlank(source_[at_]) && source_[at_] != '_') {
+      return;
+    }
     const char c = source_[at_];
     if (IsBlank(c)) {
       ++at_;
       continue;
     }
-    if (c != '_' || at_ == 0 || !IsBlank(source_[at_ - 1])) {
+    // A `_` that opens a token, rather than ending a name, with nothing after it on its line.
+    if (c != '_' || (at_ > 0 && IsWordPart(source_[at_ - 1]))) {
       return;
     }
     std::size_t after = at_ + 1;
@@ -116,21 +127,41 @@ void BasicLexer::SkipBlanks() {
 }
 
 void BasicLexer::SkipToLineEnd() {
-  const auto end = source_.find_first_of("\r\n", at_);
-  at_ = end == std::string_view::npos ? source_.size() : end;
+  at_ = lineBreaks_.From(at_);
 }
 
-BasicToken BasicLexer::Take(TokenKind kind, std::size_t begin) {
+void BasicLexer::Take(BasicToken& token, TokenKind kind, std::size_t begin) {
   statementStart_ = kind == TokenKind::LineEnd;
-  return {kind, begin, at_, true};
+  token = {kind, begin, at_, true, false, 0};
 }
 
 BasicToken BasicLexer::Next() {
+  BasicToken token;
+  Scan(token);
+  return token;
+}
+
+TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+  while (true) {
+    BasicToken& token = line.emplace_back();
+    Scan(token);
+    if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
+      const TokenKind kind = token.Kind;
+      lineEnd = token.End;
+      line.pop_back();
+      return kind;
+    }
+  }
+}
+
+// Tokens are filled in where they are kept, which saves copying each of them once more.
+void BasicLexer::Scan(BasicToken& token) {
   while (true) {
     SkipBlanks();
     const std::size_t begin = at_;
     if (at_ >= source_.size()) {
-      return {TokenKind::End, begin, begin, true};
+      token = {TokenKind::End, begin, begin, true, false, 0};
+      return;
     }
     const char c = source_[at_];
     if (IsLineBreak(c)) {
@@ -138,7 +169,8 @@ BasicToken BasicLexer::Next() {
       if (c == '\r' && at_ < source_.size() && source_[at_] == '\n') {
         ++at_;
       }
-      return Take(TokenKind::LineEnd, begin);
+      Take(token, TokenKind::LineEnd, begin);
+      return;
     }
     if (c == '\'') {
       SkipToLineEnd();
@@ -147,19 +179,22 @@ BasicToken BasicLexer::Next() {
     if (c == '"') {
       std::size_t at = at_ + 1;
       while (true) {
-        at = source_.find_first_of("\"\r\n", at);
-        if (at == std::string_view::npos || source_[at] != '"') {
-          at_ = at == std::string_view::npos ? source_.size() : at;
-          BasicToken token = Take(TokenKind::Text, begin);
+        const std::size_t quote = quotes_.From(at);
+        const std::size_t lineBreak = lineBreaks_.From(at);
+        if (lineBreak < quote || quote == source_.size()) {
+          at_ = std::min(lineBreak, quote);
+          Take(token, TokenKind::Text, begin);
           token.Closed = false;
-          return token;
+          return;
         }
-        if (at + 1 < source_.size() && source_[at + 1] == '"') {
-          at += 2;
+        if (quote + 1 < source_.size() && source_[quote + 1] == '"') {
+          at = quote + 2;
           continue;
         }
-        at_ = at + 1;
-        return Take(TokenKind::Text, begin);
+        at_ = quote + 1;
+        Take(token, TokenKind::Text, begin);
+        token.DoubledQuote = at != begin + 1;
+        return;
       }
     }
     if (IsWordStart(c)) {
@@ -174,10 +209,10 @@ BasicToken BasicLexer::Next() {
         SkipToLineEnd();
         continue;
       }
-      BasicToken token = Take(TokenKind::Word, begin);
+      Take(token, TokenKind::Word, begin);
       // The statement after `Then` or `Else` of a single-line If may be `Rem`, too.
-      statementStart_ = SameWord(word, "Then") || SameWord(word, "Else");
-      return token;
+      statementStart_ = word.size() == 4 && (SameWord(word, "Then") || SameWord(word, "Else"));
+      return;
     }
     const bool radix = c == '&' && at_ + 2 < source_.size() &&
                        ((Lower(source_[at_ + 1]) == 'h' && IsHexDigit(source_[at_ + 2])) ||
@@ -199,15 +234,17 @@ BasicToken BasicLexer::Next() {
       if (at_ < source_.size() && kNumberSuffixes.find(source_[at_]) != std::string_view::npos) {
         ++at_;
       }
-      return Take(TokenKind::Number, begin);
+      Take(token, TokenKind::Number, begin);
+      return;
     }
-    const std::string_view rest = source_.substr(at_);
-    const bool pair =
-        std::ranges::any_of(kPairs, [rest](std::string_view p) { return rest.starts_with(p); });
+    const char next = at_ + 1 < source_.size() ? source_[at_ + 1] : '\0';
+    const bool pair = std::ranges::any_of(
+        kPairs, [c, next](std::string_view p) { return p[0] == c && p[1] == next; });
     at_ += pair ? 2 : 1;
-    BasicToken token = Take(TokenKind::Symbol, begin);
+    Take(token, TokenKind::Symbol, begin);
+    token.Symbol = SymbolCode(source_.substr(begin, at_ - begin));
     statementStart_ = !pair && c == ':';
-    return token;
+    return;
   }
 }
 

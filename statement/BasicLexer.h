@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "ByteSearch.h"
+#include "LineBreakSearch.h"
 
 namespace tarvix::detail {
 
@@ -22,6 +26,14 @@ enum class TokenKind {
   End,
 };
 
+/// A symbol of one or two characters as a number, so that tokens are told apart without
+/// comparing text.
+constexpr std::uint16_t SymbolCode(std::string_view symbol) {
+  const auto first = static_cast<unsigned char>(symbol[0]);
+  const auto second = symbol.size() > 1 ? static_cast<unsigned char>(symbol[1]) : 0;
+  return static_cast<std::uint16_t>(first | second << 8);
+}
+
 /// A token as a byte span of the source.
 struct BasicToken {
   TokenKind Kind = TokenKind::End;
@@ -29,7 +41,18 @@ struct BasicToken {
   std::size_t End = 0;
   /// False for a string literal that the line ends before its closing quote.
   bool Closed = true;
+  /// A string literal that holds `""`, which stands for one quote.
+  bool DoubledQuote = false;
+  /// The symbol's SymbolCode; 0 for the other kinds.
+  std::uint16_t Symbol = 0;
+
+  bool IsSymbol(std::string_view symbol) const { return Symbol == SymbolCode(symbol); }
 };
+
+/// The text of `token` in the source it was read from.
+inline std::string_view TokenText(std::string_view source, const BasicToken& token) {
+  return {source.data() + token.Begin, token.End - token.Begin};
+}
 
 /// Cuts Basic source into tokens, dropping blanks, line continuations and comments.
 class BasicLexer {
@@ -38,12 +61,19 @@ class BasicLexer {
 
   BasicToken Next();
 
+  /// Appends the tokens up to the next line end to `line`; gives `LineEnd`, or `End` at the
+  /// source's end, and where the line end ends in `lineEnd`.
+  TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
+
  private:
+  void Scan(BasicToken& token);
   void SkipBlanks();
   void SkipToLineEnd();
-  BasicToken Take(TokenKind kind, std::size_t begin);
+  void Take(BasicToken& token, TokenKind kind, std::size_t begin);
 
   std::string_view source_;
+  ByteSearch quotes_;
+  LineBreakSearch lineBreaks_;
   std::size_t at_ = 0;
   // Whether the next token opens a statement, where `Rem` starts a comment.
   bool statementStart_ = true;
@@ -55,6 +85,19 @@ class BasicLexer {
 std::optional<std::int64_t> NumberValue(std::string_view literal);
 
 /// Whether two words are the same in Basic, which ignores the case of ASCII letters.
-bool SameWord(std::string_view a, std::string_view b);
+inline bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // Setting the bit that tells a lower-case ASCII letter from its capital.
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace tarvix::detail

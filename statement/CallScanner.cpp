@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "StyleEvaluator.h"
 #include "StyleTables.h"
@@ -40,6 +42,21 @@ bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Places are counted sixteen bytes at a time while none of them ends a line: counting them one
+// byte at a time was most of the time that reading a long call took (bench/CallReaderBench.cpp).
+// The compiler's vector types become the machine's own vector instructions, whichever they are.
+using Chunk = unsigned char __attribute__((vector_size(16)));
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// How many of the chunk's bytes are set, the lanes of a comparison being all ones or all zeros;
+// the product adds the eight bytes of each half in its top byte.
+std::size_t LanesSet(Chunk lanes) {
+  std::array<std::uint64_t, 2> halves{};
+  std::memcpy(halves.data(), &lanes, sizeof lanes);
+  return static_cast<std::size_t>((((halves[0] & kEveryByte) * kEveryByte) >> 56) +
+                                  (((halves[1] & kEveryByte) * kEveryByte) >> 56));
+}
+
 // Code on one line: each continuation, its line end and the next line's indentation dropped, as
 // Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
 std::string JoinedLines(std::string_view code) {
@@ -53,7 +70,8 @@ std::string JoinedLines(std::string_view code) {
     }
     std::string_view before = code.substr(at, brk - at);
     before = before.substr(0, before.find_last_not_of(" \t") + 1);
-    before.remove_suffix(std::min<std::size_t>(before.size(), 2));
+    before.remove_suffix(before.ends_with('_') ? 1 : 0);
+    before.remove_suffix(before.ends_with(' ') ? 1 : 0);
     joined.append(before);
     at = code.find_first_not_of(" \t\r\n", brk);
     at = at == std::string_view::npos ? code.size() : at;
@@ -68,7 +86,11 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {}
+CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
+  // A line of a call or two seldom holds more tokens than this.
+  constexpr std::size_t kUsualTokens = 128;
+  line_.reserve(kUsualTokens);
+}
 
 std::vector<CallOutcome> CallScanner::ReadAll() {
   std::vector<CallOutcome> calls;
@@ -85,31 +107,12 @@ bool CallScanner::NextLine() {
   line_.clear();
   buildUp_.reset();
   lineBegin_ = nextLineBegin_;
-  while (true) {
-    const BasicToken token = lexer_.Next();
-    if (token.Kind == TokenKind::End) {
-      ended_ = true;
-      return true;
-    }
-    if (token.Kind == TokenKind::LineEnd) {
-      nextLineBegin_ = token.End;
-      return true;
-    }
-    line_.push_back(token);
-  }
+  ended_ = lexer_.NextLine(line_, nextLineBegin_) == TokenKind::End;
+  return true;
 }
 
 std::string_view CallScanner::TextOf(const BasicToken& token) const {
-  return source_.substr(token.Begin, token.End - token.Begin);
-}
-
-bool CallScanner::IsSymbol(std::size_t at, std::string_view symbol) const {
-  return at < line_.size() && line_[at].Kind == TokenKind::Symbol && TextOf(line_[at]) == symbol;
-}
-
-bool CallScanner::IsWord(std::size_t at, std::string_view word) const {
-  return at < line_.size() && line_[at].Kind == TokenKind::Word &&
-         SameWord(TextOf(line_[at]), word);
+  return TokenText(source_, token);
 }
 
 std::string_view CallScanner::SourceOf(std::size_t first, std::size_t last) const {
@@ -136,7 +139,9 @@ void CallScanner::ReadLine(std::vector<CallOutcome>& calls) {
       statementStart = false;
       continue;
     }
-    statementStart = IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
+    // A line number before a statement labels it.
+    const bool label = at == 0 && line_[at].Kind == TokenKind::Number;
+    statementStart = label || IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
     ++at;
   }
 }
@@ -154,8 +159,9 @@ std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statement
                  }))) {
     return std::nullopt;
   }
-  // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result.
-  if (statementStart && IsSymbol(keyword + 1, "=")) {
+  // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result; and
+  // `MsgBox As ...` declares a parameter or a variable of that name.
+  if ((statementStart && IsSymbol(keyword + 1, "=")) || IsWord(keyword + 1, "As")) {
     return std::nullopt;
   }
   return keyword;
@@ -193,9 +199,10 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
   if (IsSymbol(keyword + 1, "(")) {
     const auto close = ClosingParenthesis(keyword + 1);
     if (!close) {
-      calls.push_back(Refused(word, "call", line_[keyword + 1].Begin,
+      const std::size_t end = StatementEnd(keyword + 1);
+      calls.push_back(Refused({word.Begin, line_[end - 1].End}, "call", line_[keyword + 1].Begin,
                               "has no closing parenthesis on its line"));
-      return StatementEnd(keyword + 1);
+      return end;
     }
     const std::size_t after = *close + 1;
     // `MsgBox (a) & b` at a statement's start is the statement, with parentheses in its
@@ -230,14 +237,16 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
 
 CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   const SourceSpan span{shape.Begin, shape.End};
-  std::vector<Argument> arguments;
+  // A sixth argument is always refused, so the arguments after it need not be told apart.
+  std::array<Argument, kArgumentCount + 1> split;
+  std::size_t count = 0;
   if (shape.LastArgument > shape.FirstArgument) {
     std::size_t depth = 0;
     std::size_t first = shape.FirstArgument;
     std::size_t offset = line_[first].Begin;
-    for (std::size_t at = first; at <= shape.LastArgument; ++at) {
+    for (std::size_t at = first; at <= shape.LastArgument && count < split.size(); ++at) {
       if (at == shape.LastArgument || (depth == 0 && IsSymbol(at, ","))) {
-        arguments.push_back({first, at, first < at ? line_[first].Begin : offset, {}});
+        split[count++] = {first, at, first < at ? line_[first].Begin : offset, {}};
         if (at < shape.LastArgument) {
           offset = line_[at].End;
         }
@@ -249,6 +258,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       }
     }
   }
+  const std::span<const Argument> arguments = std::span(split).first(count);
   std::array<std::optional<Argument>, kArgumentCount> slots;
   bool named = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -280,6 +290,51 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       slots[slot] = argument;
     }
   }
+  // A string that its line ends, or a parenthesis left open, would swallow whatever is written
+  // after the argument; Basic refuses both.
+  for (std::size_t slot = 0; slot < kArgumentCount; ++slot) {
+    if (!slots[slot]) {
+      continue;
+    }
+    std::size_t depth = 0;
+    for (std::size_t at = slots[slot]->First; at < slots[slot]->Last; ++at) {
+      const BasicToken& token = line_[at];
+      if (!token.Closed) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "holds a string that is not closed on its line");
+      }
+      // Outside parentheses either word would end the call's statement once it is written back.
+      if (IsWord(at, "Then") || IsWord(at, "Else")) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "holds the keyword " + std::string(TextOf(token)));
+      }
+      if (token.IsSymbol(")") && depth == 0) {
+        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
+                       "closes a parenthesis that it did not open");
+      }
+      depth += token.IsSymbol("(") ? 1 : 0;
+      depth -= token.IsSymbol(")") ? 1 : 0;
+    }
+    if (depth != 0) {
+      return Refused(span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
+                     "leaves a parenthesis open");
+    }
+    // Written back first, either would make the call an assignment to a function named MsgBox
+    // or a declaration of that name.
+    if (slots[slot]->First < slots[slot]->Last && line_[slots[slot]->First].IsSymbol("=")) {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                     "begins with an equals sign");
+    }
+    if (IsWord(slots[slot]->First, "As") && slots[slot]->First < slots[slot]->Last) {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                     "begins with the keyword As");
+    }
+    // Written back, a lone `_` at the end would carry the call on to the line after it.
+    if (slots[slot]->First < slots[slot]->Last && TextOf(line_[slots[slot]->Last - 1]) == "_") {
+      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->Last - 1].Begin,
+                     "ends in a lone _");
+    }
+  }
   if (!slots[kMessage] || slots[kMessage]->First == slots[kMessage]->Last) {
     const std::size_t offset = slots[kMessage]     ? slots[kMessage]->Offset
                                : arguments.empty() ? shape.Begin
@@ -308,7 +363,17 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     Place(outcome);
     return outcome;
   }
-  if (const auto& context = slots[kContext]; context && context->First < context->Last) {
+  const auto& context = slots[kContext];
+  const bool helpFile = slots[kHelpFile] && slots[kHelpFile]->First < slots[kHelpFile]->Last;
+  if (context && context->First < context->Last && !helpFile) {
+    // MsgBox takes a help context only with the file it belongs to.
+    outcome.Call.reset();
+    outcome.Refusal =
+        ReadRefusal{"help context", context->Offset, {}, "is given without a help file"};
+    Place(outcome);
+    return outcome;
+  }
+  if (context && context->First < context->Last) {
     call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
   outcome.Call = std::move(call);
@@ -324,8 +389,9 @@ std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& 
     return std::nullopt;
   }
   const auto tokens = Tokens(argument->First, argument->Last);
-  if (auto value = TextEvaluator(source_, tokens).Evaluate()) {
-    text = TextEvaluator::WithLineBreaks(*value);
+  if (auto value =
+          TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds)) {
+    text = std::move(*value);
     return std::nullopt;
   }
   source.Code = std::string(SourceOf(argument->First, argument->Last));
@@ -424,13 +490,28 @@ SourcePlace CallScanner::PlaceAt(std::size_t offset) {
       place_ = {};
     }
   }
-  for (; placeAt_ < offset; ++placeAt_) {
-    const char c = source_[placeAt_];
-    if (c == '\n' ||
-        (c == '\r' && (placeAt_ + 1 >= source_.size() || source_[placeAt_ + 1] != '\n'))) {
+  while (placeAt_ < offset) {
+    while (offset - placeAt_ >= sizeof(Chunk)) {
+      Chunk bytes;
+      std::memcpy(&bytes, source_.data() + placeAt_, sizeof bytes);
+      const auto lineEnds = (bytes == '\n') | (bytes == '\r');
+      if (LanesSet(reinterpret_cast<const Chunk&>(lineEnds)) != 0) {
+        break;
+      }
+      // A continuation byte of UTF-8 has its top bit set and its next bit clear.
+      const auto continuations = (bytes & 0xC0) == 0x80;
+      place_.Column += sizeof(Chunk) - LanesSet(reinterpret_cast<const Chunk&>(continuations));
+      placeAt_ += sizeof(Chunk);
+    }
+    if (placeAt_ == offset) {
+      break;
+    }
+    const char c = source_[placeAt_++];
+    // The CR of a CR LF is a character of its line; the LF ends it.
+    if (c == '\n' || (c == '\r' && (placeAt_ >= source_.size() || source_[placeAt_] != '\n'))) {
       ++place_.Line;
       place_.Column = 1;
-      placeLineBegin_ = placeAt_ + 1;
+      placeLineBegin_ = placeAt_;
     } else if (!IsContinuationByte(c)) {
       ++place_.Column;
     }

@@ -56,8 +56,15 @@ class CallScanner {
 
   std::size_t StatementEnd(std::size_t from) const;
   std::optional<std::size_t> ClosingParenthesis(std::size_t open) const;
-  bool IsSymbol(std::size_t at, std::string_view symbol) const;
-  bool IsWord(std::size_t at, std::string_view word) const;
+  // Asked of nearly every token, so they are inline.
+  bool IsSymbol(std::size_t at, std::string_view symbol) const {
+    return at < line_.size() && line_[at].IsSymbol(symbol);
+  }
+  bool IsWord(std::size_t at, std::string_view word) const {
+    return at < line_.size() && line_[at].Kind == TokenKind::Word &&
+           line_[at].End - line_[at].Begin == word.size() &&
+           SameWord(TokenText(source_, line_[at]), word);
+  }
   std::string_view TextOf(const BasicToken& token) const;
   std::string_view SourceOf(std::size_t first, std::size_t last) const;
   std::span<const BasicToken> Tokens(std::size_t first, std::size_t last) const;

@@ -54,7 +54,10 @@ WrittenCall WriteMsgBoxCall(const ReadCall& call, Dialect dialect) {
   if (!code.Message && call.Settings.MessageText.empty()) {
     code.Message = "\"\"";
   }
-  const bool function = call.Form == CallForm::Function;
+  // A statement whose message opens with a parenthesis is written with the call's own
+  // parentheses around its arguments, or they would be read as the call's.
+  const bool function =
+      call.Form == CallForm::Function || (code.Message && code.Message->starts_with('('));
   std::string prefix = call.Qualified && dialect != Dialect::LibreOffice ? "VBA." : "";
   prefix += function ? "MsgBox(" : "MsgBox ";
   StatementResult result = BuildMsgBoxArguments(call.Settings, dialect, prefix, code);

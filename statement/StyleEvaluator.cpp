@@ -56,12 +56,11 @@ StyleEvaluator::StyleEvaluator(std::string_view source, std::span<const BasicTok
     : source_(source), tokens_(tokens) {}
 
 std::string_view StyleEvaluator::TextOf(const BasicToken& token) const {
-  return source_.substr(token.Begin, token.End - token.Begin);
+  return TokenText(source_, token);
 }
 
 bool StyleEvaluator::AtSymbol(std::string_view symbol) const {
-  return at_ < tokens_.size() && tokens_[at_].Kind == TokenKind::Symbol &&
-         TextOf(tokens_[at_]) == symbol;
+  return at_ < tokens_.size() && tokens_[at_].IsSymbol(symbol);
 }
 
 bool StyleEvaluator::AtWord(std::string_view word) const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "LineBreakSearch.h"
+
 namespace tarvix::detail {
 namespace {
 
@@ -26,17 +28,21 @@ constexpr std::int64_t kLastBmp = 0xFFFF;
 constexpr std::int64_t kFirstSurrogate = 0xD800;
 constexpr std::int64_t kLastSurrogate = 0xDFFF;
 
-void AppendUtf8(std::string& out, std::int64_t code) {
+// The UTF-8 bytes of a code point below 65536 into `bytes`; how many there are.
+std::size_t EncodeUtf8(std::int64_t code, std::array<char, 3>& bytes) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    bytes[0] = static_cast<char>(code);
+    return 1;
   }
+  if (code < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+    bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<char>(0xE0 | (code >> 12));
+  bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
+  return 3;
 }
 
 }  // namespace
@@ -45,17 +51,23 @@ TextEvaluator::TextEvaluator(std::string_view source, std::span<const BasicToken
     : source_(source), tokens_(tokens) {}
 
 std::string_view TextEvaluator::TextOf(const BasicToken& token) const {
-  return source_.substr(token.Begin, token.End - token.Begin);
+  return TokenText(source_, token);
 }
 
 bool TextEvaluator::AtSymbol(std::string_view symbol) const {
-  return at_ < tokens_.size() && tokens_[at_].Kind == TokenKind::Symbol &&
-         TextOf(tokens_[at_]) == symbol;
+  return at_ < tokens_.size() && tokens_[at_].IsSymbol(symbol);
 }
 
-std::optional<std::string> TextEvaluator::Evaluate() {
+std::optional<std::string> TextEvaluator::Evaluate(Breaks breaks) {
   at_ = 0;
+  builderBreaks_ = breaks == Breaks::AsTheBuilderHolds;
+  afterReturn_ = false;
   std::string out;
+  // The text is seldom longer than its code; growing it step by step cost a good share of the
+  // time of reading a long message.
+  if (!tokens_.empty()) {
+    out.reserve(tokens_.back().End - tokens_.front().Begin);
+  }
   if (tokens_.empty() || !Sum(out, 0) || at_ != tokens_.size()) {
     return std::nullopt;
   }
@@ -90,12 +102,16 @@ bool TextEvaluator::Term(std::string& out, int depth) {
     }
     std::string_view inside = TextOf(token).substr(1);
     inside.remove_suffix(1);
-    // A doubled quote stands for one.
-    for (std::size_t i = 0; i < inside.size(); ++i) {
-      out += inside[i];
-      if (inside[i] == '"') {
-        ++i;
-      }
+    // A doubled quote stands for one. A literal holds no line break, so none is changed here.
+    afterReturn_ = afterReturn_ && inside.empty();
+    if (!token.DoubledQuote) {
+      out.append(inside);
+      inside = {};
+    }
+    while (!inside.empty()) {
+      const std::size_t quote = std::min(inside.find('"'), inside.size());
+      out.append(inside.substr(0, quote + 1));
+      inside.remove_prefix(std::min(quote + 2, inside.size()));
     }
     ++at_;
     return true;
@@ -118,7 +134,7 @@ bool TextEvaluator::Term(std::string& out, int depth) {
   const auto constant = std::ranges::find_if(
       kConstants, [word](const auto& row) { return SameWord(row.first, word); });
   if (constant != kConstants.end()) {
-    out += constant->second;
+    AppendTerm(out, constant->second);
     ++at_;
     return true;
   }
@@ -141,24 +157,45 @@ bool TextEvaluator::Character(std::string_view function, std::string& out) {
     return false;
   }
   ++at_;
-  AppendUtf8(out, *code);
+  std::array<char, 3> bytes{};
+  AppendTerm(out, std::string_view(bytes.data(), EncodeUtf8(*code, bytes)));
   return true;
+}
+
+// Line breaks come only from terms, since a literal cannot hold one, so they are made CR LF as
+// the terms are appended, saving a pass over the whole text.
+void TextEvaluator::AppendTerm(std::string& out, std::string_view term) {
+  if (!builderBreaks_) {
+    out += term;
+    return;
+  }
+  for (const char c : term) {
+    if (c == '\n' && afterReturn_) {
+      afterReturn_ = false;
+    } else if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      afterReturn_ = c == '\r';
+    } else {
+      out += c;
+      afterReturn_ = false;
+    }
+  }
 }
 
 std::string TextEvaluator::WithLineBreaks(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + text.size() / 16);
+  LineBreakSearch lineBreaks(text);
   std::size_t at = 0;
   while (at < text.size()) {
-    const auto brk = text.find_first_of("\r\n", at);
-    if (brk == std::string_view::npos) {
-      out.append(text.substr(at));
+    const std::size_t lineBreak = lineBreaks.From(at);
+    out.append(text.substr(at, lineBreak - at));
+    if (lineBreak == text.size()) {
       break;
     }
-    out.append(text.substr(at, brk - at));
     out += "\r\n";
-    at = brk + 1;
-    if (text[brk] == '\r' && at < text.size() && text[at] == '\n') {
+    at = lineBreak + 1;
+    if (text[lineBreak] == '\r' && at < text.size() && text[at] == '\n') {
       ++at;
     }
   }

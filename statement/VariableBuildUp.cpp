@@ -1,7 +1,7 @@
 #include "VariableBuildUp.h"
 
 #include <algorithm>
-#include <ranges>
+#include <cctype>
 
 #include "BasicLexer.h"
 #include "TextEvaluator.h"
@@ -18,21 +18,23 @@ struct BuildUpLine {
 };
 
 std::string_view TextOf(std::string_view line, const BasicToken& token) {
-  return line.substr(token.Begin, token.End - token.Begin);
-}
-
-bool IsSymbol(std::string_view line, const BasicToken& token, std::string_view symbol) {
-  return token.Kind == TokenKind::Symbol && TextOf(line, token) == symbol;
+  return TokenText(line, token);
 }
 
 bool IsWord(std::string_view line, const BasicToken& token, std::string_view word) {
   return token.Kind == TokenKind::Word && SameWord(TextOf(line, token), word);
 }
 
+// A line whose last token is a lone `_`, which joins the next line to it.
 bool EndsContinued(std::string_view line) {
   const auto last = line.find_last_not_of(" \t");
-  return last != std::string_view::npos && last > 0 && line[last] == '_' &&
-         (line[last - 1] == ' ' || line[last - 1] == '\t');
+  if (last == std::string_view::npos || line[last] != '_') {
+    return false;
+  }
+  const char before = last > 0 ? line[last - 1] : ' ';
+  const bool namePart = std::isalnum(static_cast<unsigned char>(before)) || before == '_' ||
+                        static_cast<unsigned char>(before) >= 0x80;
+  return !namePart;
 }
 
 BuildUpLine ClassifyLine(std::string_view line) {
@@ -58,7 +60,7 @@ BuildUpLine ClassifyLine(std::string_view line) {
     }
     return {};
   }
-  if (tokens.size() < 3 || tokens[0].Kind != TokenKind::Word || !IsSymbol(line, tokens[1], "=")) {
+  if (tokens.size() < 3 || tokens[0].Kind != TokenKind::Word || !tokens[1].IsSymbol("=")) {
     return {};
   }
   const std::string_view name = TextOf(line, tokens[0]);
@@ -66,11 +68,13 @@ BuildUpLine ClassifyLine(std::string_view line) {
   LineKind kind = LineKind::Assignment;
   if (value.size() > 2 && value[0].Kind == TokenKind::Word &&
       SameWord(TextOf(line, value[0]), name) &&
-      (IsSymbol(line, value[1], "+") || IsSymbol(line, value[1], "&"))) {
+      (value[1].IsSymbol("+") || value[1].IsSymbol("&"))) {
     kind = LineKind::Addition;
     value = value.subspan(2);
   }
-  auto text = TextEvaluator(line, value).Evaluate();
+  // The line breaks are made CR LF once the whole text is built, since a CR at the end of one line
+  // and an LF at the start of the next are one line break.
+  auto text = TextEvaluator(line, value).Evaluate(TextEvaluator::Breaks::AsWritten);
   if (!text) {
     return {};
   }
@@ -110,7 +114,9 @@ VariableBuildUp::VariableBuildUp(std::string_view source, std::size_t lineBegin)
     lines.push_back(std::move(read));
     end = begin;
   }
-  for (BuildUpLine& line : lines | std::views::reverse) {
+  // The lines were gathered from the call upwards.
+  std::reverse(lines.begin(), lines.end());
+  for (BuildUpLine& line : lines) {
     auto variable = std::ranges::find_if(
         variables_, [&line](const Variable& v) { return SameWord(v.Name, line.Name); });
     switch (line.Kind) {

@@ -2,6 +2,8 @@
 // one line, it reads back as a statement, and each text evaluates to itself without line feeds;
 // in every dialect, and continued within a line limit.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +13,11 @@
 #include "BuilderSettings.h"
 #include "Dialect.h"
 #include "LineContinuation.h"
+#include "ReadBack.h"
 #include "Statement.h"
 #include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
-#include "VbStatementReader.h"
 
 namespace {
 
@@ -26,10 +28,32 @@ void Check(bool condition, const char* what) {
   }
 }
 
-std::string WithoutLineFeeds(std::string_view text) {
-  std::string out(text);
-  std::erase(out, '\n');
-  return out;
+// A context that the reader takes back as it was typed: a name or a sum, which neither ends the
+// statement, nor is cut by a continuation, nor opens a comment.
+bool PlainContext(std::string_view context) {
+  const bool plainBytes = std::ranges::all_of(context, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ' || c == '+';
+  });
+  if (!plainBytes || context.starts_with(' ') || context.ends_with(' ') ||
+      context.find(" _") != std::string_view::npos) {
+    return false;
+  }
+  std::string lower(context);
+  for (char& c : lower) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (std::string_view word : {"else", "then", "rem"}) {
+    for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+      const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(lower[at - 1]));
+      const std::size_t end = at + word.size();
+      const bool ends =
+          end == lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]));
+      if (starts && ends) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 // Splits off the text up to the next NUL, so one input carries all four texts.
@@ -89,13 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (dialect == tarvix::Dialect::LibreOffice) {
     Check(!other.StatementText.starts_with("MsgBox +"), "libreoffice statement opens with +");
     Check(other.HelpFileLeftOut == !settings.HelpFileText.empty(), "help file not left out");
-    const auto read = tarvix::testing::ReadMsgBoxStatement(other.StatementText);
+    const auto read = tarvix::testing::ReadCallIn(other.StatementText);
     Check(read.has_value(), "libreoffice statement does not read back");
-    Check(read->Message == WithoutLineFeeds(settings.MessageText),
+    Check(read->Settings.MessageText == tarvix::testing::AsReadBack(settings.MessageText),
           "libreoffice message does not read back");
-    Check(read->Title == WithoutLineFeeds(settings.TitleText),
+    Check(read->Settings.TitleText == tarvix::testing::AsReadBack(settings.TitleText),
           "libreoffice title does not read back");
-    Check(read->ArgumentCount <= 3, "libreoffice statement has help arguments");
+    Check(read->Settings.HelpFileText.empty() && read->Settings.HelpContextText.empty(),
+          "libreoffice statement has help arguments");
   } else {
     Check(other.StatementText == result.StatementText, "vb6 differs from vb4 without its flags");
   }
@@ -110,16 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
   }
 
-  if (settings.HelpContextText.find("\",") == std::string::npos &&
-      settings.HelpContextText.find(" , ") == std::string::npos) {
-    const auto read = tarvix::testing::ReadMsgBoxStatement(result.StatementText);
+  if (!hasContext || PlainContext(settings.HelpContextText)) {
+    const auto read = tarvix::testing::ReadCallIn(result.StatementText);
     Check(read.has_value(), "statement does not read back");
-    Check(read->Message == WithoutLineFeeds(settings.MessageText), "message does not read back");
-    Check(read->Title == WithoutLineFeeds(settings.TitleText), "title does not read back");
-    Check(read->HelpFile == WithoutLineFeeds(settings.HelpFileText),
+    Check(read->Settings.MessageText == tarvix::testing::AsReadBack(settings.MessageText),
+          "message does not read back");
+    Check(read->Settings.TitleText == tarvix::testing::AsReadBack(settings.TitleText),
+          "title does not read back");
+    Check(read->Settings.HelpFileText == tarvix::testing::AsReadBack(settings.HelpFileText),
           "help file does not read back");
     if (hasContext) {
-      Check(read->HelpContext == settings.HelpContextText, "context does not read back");
+      Check(read->Settings.HelpContextText == settings.HelpContextText,
+            "context does not read back");
     }
   }
   return 0;

@@ -10,6 +10,7 @@
 
 #include "BuilderSettings.h"
 #include "CallWriter.h"
+#include "ReadBack.h"
 #include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
@@ -81,6 +82,7 @@ TEST(ReadMsgBoxCalls, ReadsTheCallsThatPeopleWrite) {
        "IDH_X"},
       {R"(MsgBox "P", 0, "T", "A.HLP", 12 + 3)", "", Statement, Vb4, 0, "P", "T", "A.HLP",
        "12 + 3"},
+      {"10 MsgBox \"numbered\"", R"(MsgBox "numbered")", Statement, Vb4, 0, "numbered"},
   };
   for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.source);
@@ -114,6 +116,7 @@ TEST(ReadMsgBoxCalls, FindsNoCallWhereNoneIsMade) {
       "Sub MsgBox(s)",
       "Private Function MsgBox(s As String) As Integer",
       "MsgBox = 1",
+      "Sub Show(MsgBox As String)",
       "",
   };
   for (const std::string_view source : sources) {
@@ -198,6 +201,18 @@ TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
        "The call at line 1, column 11 has no closing parenthesis on its line."},
       {R"(x = MsgBox)",
        "The call at line 1, column 5 is not followed by its arguments in parentheses."},
+      {"MsgBox \"a\", 16, _' the title\n", "The title at line 1, column 17 ends in a lone _."},
+      {"x = MsgBox(as)", "The message at line 1, column 12 begins with the keyword As."},
+      {"MsgBox (= 1)", "The message at line 1, column 9 begins with an equals sign."},
+      {R"(x = MsgBox(a Else b))", "The message at line 1, column 14 holds the keyword Else."},
+      {"MsgBox \"a\", , , , 5",
+       "The help context at line 1, column 19 is given without a help file."},
+      {R"(MsgBox a & "b, 16)",
+       "The message at line 1, column 12 holds a string that is not closed on its line."},
+      {R"(MsgBox "a", 16, (t)), "x")",
+       "The title at line 1, column 20 closes a parenthesis that it did not open."},
+      {R"(MsgBox "a", 16, "t", f(x, 1)",
+       "The help file at line 1, column 22 leaves a parenthesis open."},
   };
   for (const RefusalCase& row : cases) {
     SCOPED_TRACE(row.source);
@@ -277,20 +292,6 @@ std::string RandomText(std::mt19937& random, std::size_t pieces) {
   return text;
 }
 
-// A text as it comes back from the code Tarvix writes for it: line feeds are dropped and each CR
-// is a line break, which the builder holds as CR LF.
-std::string AsWrittenAndRead(std::string text) {
-  std::erase(text, '\n');
-  std::string out;
-  for (const char c : text) {
-    out += c;
-    if (c == '\r') {
-      out += '\n';
-    }
-  }
-  return out;
-}
-
 template <typename Rows>
 std::int32_t RandomValue(std::mt19937& random, const Rows& rows) {
   return rows[random() % rows.size()].ItemNumber;
@@ -318,10 +319,10 @@ BuilderSettings RandomSettings(std::mt19937& random, Dialect dialect, std::size_
 // What the reader must find in the code that BuildMsgBoxCode writes for `settings`.
 BuilderSettings ExpectedSettings(const BuilderSettings& settings, Dialect dialect) {
   BuilderSettings expected = settings;
-  expected.MessageText = AsWrittenAndRead(settings.MessageText);
-  expected.TitleText = AsWrittenAndRead(settings.TitleText);
+  expected.MessageText = testing::AsReadBack(settings.MessageText);
+  expected.TitleText = testing::AsReadBack(settings.TitleText);
   const bool helpWritten = dialect != Dialect::LibreOffice && !settings.HelpFileText.empty();
-  expected.HelpFileText = helpWritten ? AsWrittenAndRead(settings.HelpFileText) : "";
+  expected.HelpFileText = helpWritten ? testing::AsReadBack(settings.HelpFileText) : "";
   expected.HelpContextText = helpWritten ? settings.HelpContextText : "";
   return expected;
 }
@@ -385,8 +386,8 @@ TEST(ReadMsgBoxCalls, ReadsBackEverythingTarvixWrites) {
     EXPECT_FALSE(call.Sources.HelpFile.Kept());
     // A title or help file of line feeds alone is written as "", which reads back as none.
     const bool noneLost =
-        AsWrittenAndRead(settings.TitleText).empty() == settings.TitleText.empty() &&
-        AsWrittenAndRead(settings.HelpFileText).empty() == settings.HelpFileText.empty();
+        testing::AsReadBack(settings.TitleText).empty() == settings.TitleText.empty() &&
+        testing::AsReadBack(settings.HelpFileText).empty() == settings.HelpFileText.empty();
     if (maxLine == 0 && noneLost) {
       // On one line, writing the call again gives exactly the code Tarvix wrote; an empty help
       // context leaves the blank after its separator, which the span does not hold.
@@ -398,6 +399,29 @@ TEST(ReadMsgBoxCalls, ReadsBackEverythingTarvixWrites) {
     }
   }
   EXPECT_GT(builtUpRounds, 100);
+}
+
+TEST(ReadMsgBoxCalls, ResolvesTheTitleAndHelpFileThatTarvixBuildsUpWhenTheyAreLong) {
+  for (const Dialect dialect : Dialects()) {
+    SCOPED_TRACE(DialectName(dialect));
+    BuilderSettings settings = InitialBuilderSettings();
+    settings.MessageText = std::string(3000, 'M');
+    settings.TitleText = std::string(3000, 'T');
+    settings.HelpFileText = std::string(3000, 'H');
+    settings.HelpContextText = "1";
+    std::string source;
+    for (const std::string& line :
+         BuildMsgBoxCode(settings, {dialect, ResultForm::Assign, 80}).Lines) {
+      source += line + "\n";
+    }
+    const auto call = testing::ReadCallIn(source);
+    ASSERT_TRUE(call.has_value());
+    const bool help = dialect != Dialect::LibreOffice;
+    ExpectSameSettings(call->Settings, ExpectedSettings(settings, dialect));
+    EXPECT_EQ(call->Sources.Message, (ArgumentSource{"Msg", true}));
+    EXPECT_EQ(call->Sources.Title, (ArgumentSource{"Title", true}));
+    EXPECT_EQ(call->Sources.HelpFile, (help ? ArgumentSource{"HelpFile", true} : ArgumentSource{}));
+  }
 }
 
 }  // namespace

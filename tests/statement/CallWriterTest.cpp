@@ -26,6 +26,8 @@ TEST(WriteMsgBoxCall, WritesAReadCallInItsFormAndTheDialectAskedFor) {
       {R"(VBA.MsgBox "x", vbInformation)", LibreOffice, R"(MsgBox "x" , MB_ICONINFORMATION)"},
       {R"(MsgBox "", 0)", Vb4, R"(MsgBox "")"},
       {R"(MsgBox "a" & vbCrLf & "b")", Vb4, R"(MsgBox "a"+chr( 13)+"b")"},
+      {R"(MsgBox ((a), 16))", Vb4, R"(MsgBox((a) , vbCritical))"},
+      {R"(MsgBox (a) & b)", Vb4, R"(MsgBox((a) & b))"},
       {"MsgBox \"File \" & _\n  sName, , GetTitle()", Vb4,
        "MsgBox \"File \" & _\n  sName ,  , GetTitle()"},
       {R"(MsgBox s, , , HelpFile:=sFile, Context:=7)", Vb6, R"(MsgBox s ,  ,  , sFile , 7)"},

@@ -6,7 +6,6 @@
 #include "Statement.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
-#include "VbStatementReader.h"
 
 namespace tarvix {
 namespace {

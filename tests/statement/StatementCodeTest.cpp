@@ -8,7 +8,7 @@
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
-#include "VbStatementReader.h"
+#include "ReadBack.h"
 
 namespace tarvix {
 namespace {
@@ -132,11 +132,6 @@ std::string RandomMessage(std::mt19937& random, std::size_t length) {
   return text;
 }
 
-std::string WithoutLineFeeds(std::string text) {
-  std::erase(text, '\n');
-  return text;
-}
-
 TEST(BuildMsgBoxCode, KeepsEveryLineWithinTheLimitAndTheValuesAsTheyWere) {
   std::mt19937 random(80);
   for (int round = 0; round < 600; ++round) {
@@ -156,9 +151,10 @@ TEST(BuildMsgBoxCode, KeepsEveryLineWithinTheLimitAndTheValuesAsTheyWere) {
       ASSERT_LE(CharacterCount(line), maxLine) << trace << "\n" << line;
     }
     std::size_t statementAt = 0;
-    std::string message;
     if (code.Lines.front().starts_with("Dim Msg")) {
-      message = *testing::EvaluateExpression(MessageOfVariable(code.Lines, statementAt));
+      EXPECT_EQ(testing::ReadExpression(MessageOfVariable(code.Lines, statementAt)),
+                testing::AsReadBack(settings.MessageText))
+          << trace;
       EXPECT_GT(CharacterCount(BuildMsgBoxStatement(settings, dialect).StatementText),
                 maxLine * (MostContinuations + 1) / 2)
           << trace;
@@ -166,19 +162,20 @@ TEST(BuildMsgBoxCode, KeepsEveryLineWithinTheLimitAndTheValuesAsTheyWere) {
     const Lines statement(code.Lines.begin() + static_cast<std::ptrdiff_t>(statementAt),
                           code.Lines.end());
     ASSERT_LE(statement.size(), MostContinuations + 1) << trace;
-    std::string joined = Joined(statement);
+    const std::string joined = Joined(statement);
     if (statementAt > 0) {
-      // The reader evaluates literals alone, so the variable stands as an empty one.
-      ASSERT_TRUE(joined.starts_with("MsgBox Msg , ")) << joined;
-      joined.replace(0, 10, "MsgBox \"\"");
+      EXPECT_TRUE(joined.starts_with("MsgBox Msg , ")) << joined;
     }
-    const auto read = testing::ReadMsgBoxStatement(joined);
+    // The code as it is pasted, continuations and the build-up of `Msg` and all.
+    std::string pasted;
+    for (const std::string& line : code.Lines) {
+      pasted += line + "\r\n";
+    }
+    const auto read = testing::ReadCallIn(pasted);
     ASSERT_TRUE(read.has_value()) << trace << "\n" << joined;
-    if (statementAt == 0) {
-      message = read->Message;
-    }
-    EXPECT_EQ(message, WithoutLineFeeds(settings.MessageText)) << trace;
-    EXPECT_EQ(read->Title, WithoutLineFeeds(settings.TitleText)) << trace;
+    EXPECT_EQ(read->Settings.MessageText, testing::AsReadBack(settings.MessageText)) << trace;
+    EXPECT_EQ(read->Settings.TitleText, testing::AsReadBack(settings.TitleText)) << trace;
+    EXPECT_EQ(read->Sources.Message.Code.has_value(), statementAt > 0) << trace;
   }
 }
 

@@ -10,8 +10,8 @@
 
 #include "BuilderSettings.h"
 #include "ByteWiseExpression.h"
+#include "ReadBack.h"
 #include "StyleTables.h"
-#include "VbStatementReader.h"
 
 namespace tarvix {
 namespace {
@@ -219,11 +219,6 @@ TEST(BuildMessageExpression, MatchesTheByteWiseFormForLongAndDenseTexts) {
   }
 }
 
-std::string WithoutLineFeeds(std::string text) {
-  std::erase(text, '\n');
-  return text;
-}
-
 // Random texts from the pieces that matter to the generator: ordinary letters, blanks, tabs,
 // quotes, every kind of line end, and multi-byte UTF-8.
 std::string RandomText(std::mt19937& random, int maxPieces) {
@@ -253,8 +248,8 @@ TEST(BuildMsgBoxStatement, EveryTextEvaluatesBackWithoutItsLineFeeds) {
                               ::testing::PrintToString(settings.TitleText) + " / " +
                               ::testing::PrintToString(settings.HelpFileText);
 
-    EXPECT_EQ(testing::EvaluateExpression(BuildMessageExpression(settings.MessageText)),
-              WithoutLineFeeds(settings.MessageText))
+    EXPECT_EQ(testing::ReadExpression(BuildMessageExpression(settings.MessageText)),
+              testing::AsReadBack(settings.MessageText))
         << trace;
 
     const StatementResult result = BuildMsgBoxStatement(settings);
@@ -262,12 +257,13 @@ TEST(BuildMsgBoxStatement, EveryTextEvaluatesBackWithoutItsLineFeeds) {
       EXPECT_EQ(result.Outcome, StatementOutcome::EmptyMessage) << trace;
       continue;
     }
-    const auto read = testing::ReadMsgBoxStatement(result.StatementText);
+    const auto read = testing::ReadCallIn(result.StatementText);
     ASSERT_TRUE(read.has_value()) << trace << "\n" << result.StatementText;
-    EXPECT_EQ(read->Message, WithoutLineFeeds(settings.MessageText)) << trace;
-    EXPECT_EQ(read->Title, WithoutLineFeeds(settings.TitleText)) << trace;
-    EXPECT_EQ(read->HelpFile, WithoutLineFeeds(settings.HelpFileText)) << trace;
-    EXPECT_EQ(read->HelpContext, settings.HelpFileText.empty() ? "" : "7") << trace;
+    EXPECT_EQ(read->Settings.MessageText, testing::AsReadBack(settings.MessageText)) << trace;
+    EXPECT_EQ(read->Settings.TitleText, testing::AsReadBack(settings.TitleText)) << trace;
+    EXPECT_EQ(read->Settings.HelpFileText, testing::AsReadBack(settings.HelpFileText)) << trace;
+    EXPECT_EQ(read->Settings.HelpContextText, settings.HelpFileText.empty() ? "" : "7") << trace;
+    EXPECT_EQ(read->Sources, ArgumentSources{}) << trace;
     EXPECT_EQ(result.StatementText.find_first_of("\r\n"), std::string::npos) << trace;
   }
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tarvix::detail {
+
+/// The next place of one byte in a text, for a reader that moves forward: each search starts
+/// where the last one found the byte, so that a whole pass over the text searches each byte once
+/// however often it asks.
+class ByteSearch {
+ public:
+  ByteSearch(std::string_view text, char byte);
+
+  /// The first place at or after `from` that holds the byte, or the text's size when none does.
+  std::size_t From(std::size_t from);
+
+ private:
+  std::string_view text_;
+  char byte_;
+  std::size_t searchedFrom_ = 0;
+  std::size_t found_ = 0;
+  bool known_ = false;
+};
+
+}  // namespace tarvix::detail
