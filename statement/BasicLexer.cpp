@@ -131,7 +131,7 @@ void BasicLexer::SkipToLineEnd() {
 }
 
 void BasicLexer::Take(BasicToken& token, TokenKind kind, std::size_t begin) {
-  statementStart_ = kind == TokenKind::LineEnd;
+  afterDot_ = false;
   token = {kind, begin, at_, true, false, 0};
 }
 
@@ -205,13 +205,13 @@ void BasicLexer::Scan(BasicToken& token) {
         ++at_;
       }
       const std::string_view word = source_.substr(begin, at_ - begin);
-      if (statementStart_ && SameWord(word, "Rem")) {
+      // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
+      // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
+      if (!afterDot_ && SameWord(word, "Rem")) {
         SkipToLineEnd();
         continue;
       }
       Take(token, TokenKind::Word, begin);
-      // The statement after `Then` or `Else` of a single-line If may be `Rem`, too.
-      statementStart_ = word.size() == 4 && (SameWord(word, "Then") || SameWord(word, "Else"));
       return;
     }
     const bool radix = c == '&' && at_ + 2 < source_.size() &&
@@ -243,7 +243,7 @@ void BasicLexer::Scan(BasicToken& token) {
     at_ += pair ? 2 : 1;
     Take(token, TokenKind::Symbol, begin);
     token.Symbol = SymbolCode(source_.substr(begin, at_ - begin));
-    statementStart_ = !pair && c == ':';
+    afterDot_ = !pair && c == '.';
     return;
   }
 }

@@ -75,8 +75,8 @@ class BasicLexer {
   ByteSearch quotes_;
   LineBreakSearch lineBreaks_;
   std::size_t at_ = 0;
-  // Whether the next token opens a statement, where `Rem` starts a comment.
-  bool statementStart_ = true;
+  // Whether the last token was a `.`, after which `Rem` is a member's name.
+  bool afterDot_ = false;
 };
 
 /// The value of a whole-number literal as Basic types it: `&H` and `&O` literals of up to 16 bits

@@ -133,6 +133,10 @@ TEST(ReadMsgBoxCalls, SpansHoldTheCallAlone) {
       {R"(a = 1: MsgBox "x": b = 2)", {R"(MsgBox "x")"}},
       {R"(MsgBox "x" ' a comment)", {R"(MsgBox "x")"}},
       {"MsgBox \"x\": Rem a comment", {"MsgBox \"x\""}},
+      // LibreOffice Basic takes a Rem after code without a colon.
+      {"MsgBox \"x\", vbCritical REM a comment", {"MsgBox \"x\", vbCritical"}},
+      {"MsgBox Buttons:=4, Prompt:=\"x\" rem a comment", {"MsgBox Buttons:=4, Prompt:=\"x\""}},
+      {"MsgBox o.Rem, 16", {"MsgBox o.Rem, 16"}},
       {R"(If a Then MsgBox "x" Else MsgBox "y")", {R"(MsgBox "x")", R"(MsgBox "y")"}},
       {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical\r\nMsgBox \"c\"",
        {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical", "MsgBox \"c\""}},
