@@ -1,9 +1,11 @@
 """The frame of the judge's tests: run the tool for many jobs, judge every job's cases in one
 LibreOffice, and report each failing job with its command line, its code and what was wrong."""
 
+import argparse
 import concurrent.futures
 import dataclasses
 import os
+import sys
 import unittest
 
 from basic_judge import BasicJudge
@@ -171,3 +173,13 @@ class JudgedTest(unittest.TestCase):
             shown = "\n\n".join(failures[:SHOWN_FAILURES])
             self.fail(f"{len(failures)} of {len(jobs)} jobs failed (seed {SEED}):\n\n{shown}")
         return runs
+
+
+def main():
+    """Runs the calling module's tests against the tarvix-statement that --tool names."""
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--tool", required=True)
+    options, rest = parser.parse_known_args()
+    global tool
+    tool = options.tool
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)

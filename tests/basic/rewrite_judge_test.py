@@ -11,12 +11,10 @@ Random calls come from a fixed seed, printed with every failure; TARVIX_JUDGE_SE
 one.
 """
 
-import argparse
 import concurrent.futures
 import dataclasses
 import os
 import re
-import sys
 import unittest
 
 import judged_test
@@ -356,13 +354,5 @@ class RewrittenCalls(unittest.TestCase):
         self.judge_calls(random_calls(RANDOM_CALLS, "rewrite"))
 
 
-def main():
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--tool", required=True)
-    options, rest = parser.parse_known_args()
-    judged_test.tool = options.tool
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    judged_test.main()

@@ -8,10 +8,7 @@ Random settings come from a fixed seed, printed with every failure; TARVIX_JUDGE
 another one.
 """
 
-import argparse
 import random
-import sys
-import unittest
 
 import judged_test
 from basic_judge import BasicJudge, Case, JudgeError
@@ -240,13 +237,5 @@ class LongTitleAndHelpFile(LongLineTest):
         self.judge_long(row for dialect in DIALECTS for row in long_table(dialect, LONG_TITLES))
 
 
-def main():
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--tool", required=True)
-    options, rest = parser.parse_known_args()
-    judged_test.tool = options.tool
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    judged_test.main()
