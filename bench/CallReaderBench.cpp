@@ -99,15 +99,9 @@ int main(int argc, char** argv) {
         ->ComputeStatistics("min", RatioReporter::Fastest)
         ->Unit(benchmark::kMillisecond);
   }
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  // Flags given on the command line come later and win.
-  args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.RunAll(argc, argv,
+                  {"--benchmark_repetitions=9", "--benchmark_display_aggregates_only=true"});
 
   const auto& t = reporter.seconds;
   const std::string small = "read-module/" + std::to_string(kSmallModule);

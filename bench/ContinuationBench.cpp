@@ -96,15 +96,10 @@ int main(int argc, char** argv) {
           ->ComputeStatistics("min", RatioReporter::Fastest);
     }
   }
-  std::vector<char*> args(argv, argv + argc);
-  char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  // Flags given on the command line come later and win.
-  args.insert(args.begin() + 1, {interleaving, aggregatesOnly});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.RunAll(
+      argc, argv,
+      {"--benchmark_enable_random_interleaving=true", "--benchmark_display_aggregates_only=true"});
 
   bool ok = true;
   std::printf("\n");

@@ -1,6 +1,7 @@
 #include "RatioReporter.h"
 
 #include <algorithm>
+#include <string>
 
 double RatioReporter::Fastest(const std::vector<double>& times) {
   return *std::ranges::min_element(times);
@@ -13,4 +14,16 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     }
   }
   ConsoleReporter::ReportRuns(runs);
+}
+
+void RatioReporter::RunAll(int argc, char** argv, std::initializer_list<const char*> defaults) {
+  std::vector<std::string> flags(defaults.begin(), defaults.end());
+  std::vector<char*> args{argv[0]};
+  for (std::string& flag : flags) {
+    args.push_back(flag.data());
+  }
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks(this);
 }

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,4 +18,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
 
   void ReportRuns(const std::vector<Run>& runs) override;
+
+  /// Runs the registered benchmarks into this reporter, with `defaults` taken as flags given
+  /// before the command line's own, which therefore win.
+  void RunAll(int argc, char** argv, std::initializer_list<const char*> defaults);
 };

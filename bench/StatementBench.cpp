@@ -77,15 +77,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name.c_str(), BuildStatement, kLargest, dialect)
         ->ComputeStatistics("min", RatioReporter::Fastest);
   }
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  // Flags given on the command line come later and win.
-  args.insert(args.begin() + 1, {repetitions, aggregatesOnly});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.RunAll(argc, argv,
+                  {"--benchmark_repetitions=9", "--benchmark_display_aggregates_only=true"});
 
   const auto& t = reporter.seconds;
   for (const char* name : {"build/4096", "build/1048576", "memcpy/1048576", "build-vb6/1048576",
