@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "LineContinuation.h"
 #include "StyleEvaluator.h"
 #include "StyleTables.h"
 #include "TextEvaluator.h"
@@ -38,25 +38,6 @@ constexpr std::int64_t kDefaultBits = 0xF00;
 constexpr std::int64_t kModalityBits = 0x3000;
 constexpr std::int64_t kLongest = 0x7FFFFFFF;
 
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Places are counted sixteen bytes at a time while none of them ends a line: counting them one
-// byte at a time was most of the time that reading a long call took (bench/CallReaderBench.cpp).
-// The compiler's vector types become the machine's own vector instructions, whichever they are.
-using Chunk = unsigned char __attribute__((vector_size(16)));
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
-// How many of the chunk's bytes are set, the lanes of a comparison being all ones or all zeros;
-// the product adds the eight bytes of each half in its top byte.
-std::size_t LanesSet(Chunk lanes) {
-  std::array<std::uint64_t, 2> halves{};
-  std::memcpy(halves.data(), &lanes, sizeof lanes);
-  return static_cast<std::size_t>((((halves[0] & kEveryByte) * kEveryByte) >> 56) +
-                                  (((halves[1] & kEveryByte) * kEveryByte) >> 56));
-}
-
 // Code on one line: each continuation, its line end and the next line's indentation dropped, as
 // Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
 std::string JoinedLines(std::string_view code) {
@@ -86,7 +67,8 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
+CallScanner::CallScanner(std::string_view source)
+    : source_(source), lexer_(source), placeBreaks_(source) {
   // A line of a call or two seldom holds more tokens than this.
   constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
@@ -491,28 +473,19 @@ SourcePlace CallScanner::PlaceAt(std::size_t offset) {
     }
   }
   while (placeAt_ < offset) {
-    while (offset - placeAt_ >= sizeof(Chunk)) {
-      Chunk bytes;
-      std::memcpy(&bytes, source_.data() + placeAt_, sizeof bytes);
-      const auto lineEnds = (bytes == '\n') | (bytes == '\r');
-      if (LanesSet(reinterpret_cast<const Chunk&>(lineEnds)) != 0) {
-        break;
-      }
-      // A continuation byte of UTF-8 has its top bit set and its next bit clear.
-      const auto continuations = (bytes & 0xC0) == 0x80;
-      place_.Column += sizeof(Chunk) - LanesSet(reinterpret_cast<const Chunk&>(continuations));
-      placeAt_ += sizeof(Chunk);
-    }
+    const std::size_t stop = std::min(placeBreaks_.From(placeAt_), offset);
+    place_.Column += CharacterCount(source_.substr(placeAt_, stop - placeAt_));
+    placeAt_ = stop;
     if (placeAt_ == offset) {
       break;
     }
     const char c = source_[placeAt_++];
     // The CR of a CR LF is a character of its line; the LF ends it.
-    if (c == '\n' || (c == '\r' && (placeAt_ >= source_.size() || source_[placeAt_] != '\n'))) {
+    if (c == '\n' || placeAt_ >= source_.size() || source_[placeAt_] != '\n') {
       ++place_.Line;
       place_.Column = 1;
       placeLineBegin_ = placeAt_;
-    } else if (!IsContinuationByte(c)) {
+    } else {
       ++place_.Column;
     }
   }

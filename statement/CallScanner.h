@@ -9,6 +9,7 @@
 
 #include "BasicLexer.h"
 #include "CallReader.h"
+#include "LineBreakSearch.h"
 #include "VariableBuildUp.h"
 
 namespace tarvix::detail {
@@ -78,6 +79,7 @@ class CallScanner {
   bool ended_ = false;
   std::optional<VariableBuildUp> buildUp_;
   // Places are counted on from the last one asked for, so that a whole module costs one pass.
+  LineBreakSearch placeBreaks_;
   std::size_t placeAt_ = 0;
   std::size_t placeLineBegin_ = 0;
   SourcePlace place_;
