@@ -28,6 +28,11 @@ class CallScanner {
     std::size_t Last = 0;
     std::size_t Offset = 0;
     std::optional<std::size_t> Name;
+    // The first token that would not read the same once written back, found as the arguments
+    // are split so that their tokens are walked once; reported only after the names are checked.
+    std::optional<std::size_t> Flaw;
+    // A parenthesis is left open at the argument's end.
+    bool Open = false;
   };
 
   // What the call's words say before its arguments are read.
@@ -61,10 +66,8 @@ class CallScanner {
   bool IsSymbol(std::size_t at, std::string_view symbol) const {
     return at < line_.size() && line_[at].IsSymbol(symbol);
   }
-  bool IsWord(std::size_t at, std::string_view word) const {
-    return at < line_.size() && line_[at].Kind == TokenKind::Word &&
-           line_[at].End - line_[at].Begin == word.size() &&
-           SameWord(TokenText(source_, line_[at]), word);
+  bool IsKeyword(std::size_t at, Keyword keyword) const {
+    return at < line_.size() && line_[at].Is(keyword);
   }
   std::string_view TextOf(const BasicToken& token) const;
   std::string_view SourceOf(std::size_t first, std::size_t last) const;
