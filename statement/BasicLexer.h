@@ -36,6 +36,10 @@ enum class Keyword : std::uint8_t {
   Else,
   As,
   Rem,
+  /// `Chr` or `Chr$`.
+  Chr,
+  /// `ChrW` or `ChrW$`.
+  ChrW,
   /// A word after which `MsgBox` is a name being declared: `Sub`, `Dim`, `GoTo`, ... (and `As`).
   Declaring,
 };

@@ -322,7 +322,8 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   }
   CallOutcome outcome;
   outcome.Span = span;
-  ReadCall call;
+  // Read where it is kept, which saves moving its strings once more.
+  ReadCall& call = outcome.Call.emplace();
   call.Form = shape.Form;
   call.Qualified = shape.Qualified;
   call.Span = span;
@@ -338,6 +339,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     refusal = ReadText(slots[kHelpFile], call.Settings.HelpFileText, call.Sources.HelpFile);
   }
   if (refusal) {
+    outcome.Call.reset();
     outcome.Refusal = std::move(refusal);
     Place(outcome);
     return outcome;
@@ -355,7 +357,6 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   if (context && context->First < context->Last) {
     call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
-  outcome.Call = std::move(call);
   Place(outcome);
   return outcome;
 }
