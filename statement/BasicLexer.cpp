@@ -50,7 +50,68 @@ char Lower(char c) {
 
 constexpr std::string_view kWordSuffixes = "$%!#@";
 constexpr std::string_view kNumberSuffixes = "%&!#@";
-constexpr std::string_view kPairs[] = {":=", "<>", "<=", ">="};
+
+struct KeywordName {
+  std::string_view Name;
+  Keyword Code;
+};
+
+// By length, so that a word is compared only with the keywords as long as it.
+constexpr KeywordName kKeywords[] = {
+    {"As", Keyword::As},
+    {"Sub", Keyword::Declaring},
+    {"Get", Keyword::Declaring},
+    {"Let", Keyword::Declaring},
+    {"Set", Keyword::Declaring},
+    {"Dim", Keyword::Declaring},
+    {"New", Keyword::Declaring},
+    {"VBA", Keyword::Vba},
+    {"Rem", Keyword::Rem},
+    {"Chr", Keyword::Chr},
+    {"GoTo", Keyword::Declaring},
+    {"Chr$", Keyword::Chr},
+    {"ChrW", Keyword::ChrW},
+    {"Then", Keyword::Then},
+    {"Else", Keyword::Else},
+    {"ReDim", Keyword::Declaring},
+    {"Const", Keyword::Declaring},
+    {"GoSub", Keyword::Declaring},
+    {"ChrW$", Keyword::ChrW},
+    {"Public", Keyword::Declaring},
+    {"Static", Keyword::Declaring},
+    {"Global", Keyword::Declaring},
+    {"Friend", Keyword::Declaring},
+    {"MsgBox", Keyword::MsgBox},
+    {"Private", Keyword::Declaring},
+    {"Declare", Keyword::Declaring},
+    {"Function", Keyword::Declaring},
+};
+constexpr auto kNameLength = [](const KeywordName& keyword) { return keyword.Name.size(); };
+static_assert(std::ranges::is_sorted(kKeywords, {}, kNameLength));
+
+Keyword KeywordOf(std::string_view word) {
+  const auto sameLength = std::ranges::equal_range(kKeywords, word.size(), {}, kNameLength);
+  for (const KeywordName& keyword : sameLength) {
+    if (SameWord(keyword.Name, word)) {
+      return keyword.Code;
+    }
+  }
+  return Keyword::None;
+}
+
+// Whether `c` and `next` make one of the symbols of two characters: `:=`, `<>`, `<=`, `>=`.
+bool IsPair(char c, char next) {
+  switch (c) {
+    case ':':
+      return next == '=';
+    case '<':
+      return next == '>' || next == '=';
+    case '>':
+      return next == '=';
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -132,7 +193,7 @@ void BasicLexer::SkipToLineEnd() {
 
 void BasicLexer::Take(BasicToken& token, TokenKind kind, std::size_t begin) {
   afterDot_ = false;
-  token = {kind, begin, at_, true, false, 0};
+  token = {kind, begin, at_, true, false, 0, Keyword::None};
 }
 
 BasicToken BasicLexer::Next() {
@@ -160,7 +221,7 @@ void BasicLexer::Scan(BasicToken& token) {
     SkipBlanks();
     const std::size_t begin = at_;
     if (at_ >= source_.size()) {
-      token = {TokenKind::End, begin, begin, true, false, 0};
+      token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
       return;
     }
     const char c = source_[at_];
@@ -204,14 +265,15 @@ void BasicLexer::Scan(BasicToken& token) {
       if (at_ < source_.size() && kWordSuffixes.find(source_[at_]) != std::string_view::npos) {
         ++at_;
       }
-      const std::string_view word = source_.substr(begin, at_ - begin);
+      const Keyword keyword = KeywordOf(source_.substr(begin, at_ - begin));
       // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
       // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
-      if (!afterDot_ && SameWord(word, "Rem")) {
+      if (!afterDot_ && keyword == Keyword::Rem) {
         SkipToLineEnd();
         continue;
       }
       Take(token, TokenKind::Word, begin);
+      token.Word = keyword;
       return;
     }
     const bool radix = c == '&' && at_ + 2 < source_.size() &&
@@ -238,8 +300,7 @@ void BasicLexer::Scan(BasicToken& token) {
       return;
     }
     const char next = at_ + 1 < source_.size() ? source_[at_ + 1] : '\0';
-    const bool pair = std::ranges::any_of(
-        kPairs, [c, next](std::string_view p) { return p[0] == c && p[1] == next; });
+    const bool pair = IsPair(c, next);
     at_ += pair ? 2 : 1;
     Take(token, TokenKind::Symbol, begin);
     token.Symbol = SymbolCode(source_.substr(begin, at_ - begin));

@@ -26,6 +26,24 @@ enum class TokenKind {
   End,
 };
 
+/// The words that the reader looks for, told apart once by the lexer so that finding them
+/// compares a number instead of text.
+enum class Keyword : std::uint8_t {
+  None,
+  MsgBox,
+  Vba,
+  Then,
+  Else,
+  As,
+  Rem,
+  /// `Chr` or `Chr$`.
+  Chr,
+  /// `ChrW` or `ChrW$`.
+  ChrW,
+  /// A word after which `MsgBox` is a name being declared: `Sub`, `Dim`, `GoTo`, ... (and `As`).
+  Declaring,
+};
+
 /// A symbol of one or two characters as a number, so that tokens are told apart without
 /// comparing text.
 constexpr std::uint16_t SymbolCode(std::string_view symbol) {
@@ -45,8 +63,11 @@ struct BasicToken {
   bool DoubledQuote = false;
   /// The symbol's SymbolCode; 0 for the other kinds.
   std::uint16_t Symbol = 0;
+  /// The word's Keyword; None for the other kinds.
+  Keyword Word = Keyword::None;
 
   bool IsSymbol(std::string_view symbol) const { return Symbol == SymbolCode(symbol); }
+  bool Is(Keyword keyword) const { return Word == keyword; }
 };
 
 /// The text of `token` in the source it was read from.

@@ -7,10 +7,7 @@ namespace tarvix::detail {
 
 ByteSearch::ByteSearch(std::string_view text, char byte) : text_(text), byte_(byte) {}
 
-std::size_t ByteSearch::From(std::size_t from) {
-  if (known_ && searchedFrom_ <= from && from <= found_) {
-    return found_;
-  }
+std::size_t ByteSearch::Search(std::size_t from) {
   from = std::min(from, text_.size());
   const void* hit =
       from == text_.size() ? nullptr : std::memchr(text_.data() + from, byte_, text_.size() - from);

@@ -13,9 +13,17 @@ class ByteSearch {
   ByteSearch(std::string_view text, char byte);
 
   /// The first place at or after `from` that holds the byte, or the text's size when none does.
-  std::size_t From(std::size_t from);
+  std::size_t From(std::size_t from) {
+    // Asked for every string literal of a call, so the answer already known is found inline.
+    if (known_ && searchedFrom_ <= from && from <= found_) {
+      return found_;
+    }
+    return Search(from);
+  }
 
  private:
+  std::size_t Search(std::size_t from);
+
   std::string_view text_;
   char byte_;
   std::size_t searchedFrom_ = 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "LineContinuation.h"
 #include "StyleEvaluator.h"
 #include "StyleTables.h"
 #include "TextEvaluator.h"
@@ -26,36 +26,12 @@ constexpr std::array<std::string_view, kArgumentCount> kNames{"Prompt", "Buttons
 constexpr std::array<std::string_view, kArgumentCount> kSpokenNames{"message", "style", "title",
                                                                     "help file", "help context"};
 
-// A `MsgBox` right after one of these words is being declared, not called.
-constexpr std::array<std::string_view, 18> kDeclaringWords{
-    "Sub",    "Function", "Get",    "Let", "Set", "Dim",  "ReDim", "Const",   "Private",
-    "Public", "Static",   "Global", "As",  "New", "GoTo", "GoSub", "Declare", "Friend"};
-
 // The parts of a style value, by the bits that each takes.
 constexpr std::int64_t kIconBits = 0xF0;
 constexpr std::int64_t kButtonBits = 0x0F;
 constexpr std::int64_t kDefaultBits = 0xF00;
 constexpr std::int64_t kModalityBits = 0x3000;
 constexpr std::int64_t kLongest = 0x7FFFFFFF;
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Places are counted sixteen bytes at a time while none of them ends a line: counting them one
-// byte at a time was most of the time that reading a long call took (bench/CallReaderBench.cpp).
-// The compiler's vector types become the machine's own vector instructions, whichever they are.
-using Chunk = unsigned char __attribute__((vector_size(16)));
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
-// How many of the chunk's bytes are set, the lanes of a comparison being all ones or all zeros;
-// the product adds the eight bytes of each half in its top byte.
-std::size_t LanesSet(Chunk lanes) {
-  std::array<std::uint64_t, 2> halves{};
-  std::memcpy(halves.data(), &lanes, sizeof lanes);
-  return static_cast<std::size_t>((((halves[0] & kEveryByte) * kEveryByte) >> 56) +
-                                  (((halves[1] & kEveryByte) * kEveryByte) >> 56));
-}
 
 // Code on one line: each continuation, its line end and the next line's indentation dropped, as
 // Tarvix's own continuations are undone. Within a logical line every line end is a continuation's.
@@ -86,7 +62,8 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
+CallScanner::CallScanner(std::string_view source)
+    : source_(source), lexer_(source), placeBreaks_(source) {
   // A line of a call or two seldom holds more tokens than this.
   constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
@@ -141,7 +118,8 @@ void CallScanner::ReadLine(std::vector<CallOutcome>& calls) {
     }
     // A line number before a statement labels it.
     const bool label = at == 0 && line_[at].Kind == TokenKind::Number;
-    statementStart = label || IsSymbol(at, ":") || IsWord(at, "Then") || IsWord(at, "Else");
+    statementStart =
+        label || IsSymbol(at, ":") || IsKeyword(at, Keyword::Then) || IsKeyword(at, Keyword::Else);
     ++at;
   }
 }
@@ -149,19 +127,19 @@ void CallScanner::ReadLine(std::vector<CallOutcome>& calls) {
 // The `MsgBox` word of a call that begins at `at`: `MsgBox` itself, or `VBA.MsgBox`.
 std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statementStart) const {
   std::size_t keyword = at;
-  if (IsWord(at, "VBA") && IsSymbol(at + 1, ".") && IsWord(at + 2, "MsgBox")) {
+  if (IsKeyword(at, Keyword::Vba) && IsSymbol(at + 1, ".") && IsKeyword(at + 2, Keyword::MsgBox)) {
     keyword = at + 2;
-  } else if (!IsWord(at, "MsgBox")) {
+  } else if (!IsKeyword(at, Keyword::MsgBox)) {
     return std::nullopt;
   }
-  if (at > 0 && (IsSymbol(at - 1, ".") || std::ranges::any_of(kDeclaringWords, [&](auto word) {
-                   return IsWord(at - 1, word);
-                 }))) {
+  // A `MsgBox` right after `Sub`, `Dim`, `As`, `GoTo`, ... is being declared, not called.
+  if (at > 0 && (IsSymbol(at - 1, ".") || IsKeyword(at - 1, Keyword::Declaring) ||
+                 IsKeyword(at - 1, Keyword::As))) {
     return std::nullopt;
   }
   // At a statement's start, `MsgBox = ...` gives a function named MsgBox its result; and
   // `MsgBox As ...` declares a parameter or a variable of that name.
-  if ((statementStart && IsSymbol(keyword + 1, "=")) || IsWord(keyword + 1, "As")) {
+  if ((statementStart && IsSymbol(keyword + 1, "=")) || IsKeyword(keyword + 1, Keyword::As)) {
     return std::nullopt;
   }
   return keyword;
@@ -169,7 +147,7 @@ std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statement
 
 std::size_t CallScanner::StatementEnd(std::size_t from) const {
   std::size_t at = from;
-  while (at < line_.size() && !IsSymbol(at, ":") && !IsWord(at, "Else")) {
+  while (at < line_.size() && !IsSymbol(at, ":") && !IsKeyword(at, Keyword::Else)) {
     ++at;
   }
   return at;
@@ -242,18 +220,32 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   std::size_t count = 0;
   if (shape.LastArgument > shape.FirstArgument) {
     std::size_t depth = 0;
-    std::size_t first = shape.FirstArgument;
-    std::size_t offset = line_[first].Begin;
-    for (std::size_t at = first; at <= shape.LastArgument && count < split.size(); ++at) {
+    std::size_t offset = line_[shape.FirstArgument].Begin;
+    Argument argument{shape.FirstArgument, shape.FirstArgument, offset, {}, {}, false};
+    for (std::size_t at = shape.FirstArgument; count < split.size(); ++at) {
       if (at == shape.LastArgument || (depth == 0 && IsSymbol(at, ","))) {
-        split[count++] = {first, at, first < at ? line_[first].Begin : offset, {}};
-        if (at < shape.LastArgument) {
-          offset = line_[at].End;
+        argument.Last = at;
+        argument.Offset = argument.First < at ? line_[argument.First].Begin : offset;
+        argument.Open = depth != 0;
+        split[count++] = argument;
+        if (at == shape.LastArgument) {
+          break;
         }
-        first = at + 1;
-      } else if (IsSymbol(at, "(")) {
+        offset = line_[at].End;
+        argument = {at + 1, at + 1, offset, {}, {}, false};
+        continue;
+      }
+      const BasicToken& token = line_[at];
+      // A string that its line ends, or a parenthesis closed that was not opened, would swallow
+      // whatever is written after the argument; outside parentheses either keyword would end the
+      // call's statement once it is written back.
+      if (!argument.Flaw && (!token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else) ||
+                             (token.IsSymbol(")") && depth == 0))) {
+        argument.Flaw = at;
+      }
+      if (token.IsSymbol("(")) {
         ++depth;
-      } else if (IsSymbol(at, ")") && depth > 0) {
+      } else if (token.IsSymbol(")") && depth > 0) {
         --depth;
       }
     }
@@ -290,32 +282,19 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       slots[slot] = argument;
     }
   }
-  // A string that its line ends, or a parenthesis left open, would swallow whatever is written
-  // after the argument; Basic refuses both.
   for (std::size_t slot = 0; slot < kArgumentCount; ++slot) {
     if (!slots[slot]) {
       continue;
     }
-    std::size_t depth = 0;
-    for (std::size_t at = slots[slot]->First; at < slots[slot]->Last; ++at) {
-      const BasicToken& token = line_[at];
-      if (!token.Closed) {
-        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
-                       "holds a string that is not closed on its line");
-      }
-      // Outside parentheses either word would end the call's statement once it is written back.
-      if (IsWord(at, "Then") || IsWord(at, "Else")) {
-        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
-                       "holds the keyword " + std::string(TextOf(token)));
-      }
-      if (token.IsSymbol(")") && depth == 0) {
-        return Refused(span, std::string(kSpokenNames[slot]), token.Begin,
-                       "closes a parenthesis that it did not open");
-      }
-      depth += token.IsSymbol("(") ? 1 : 0;
-      depth -= token.IsSymbol(")") ? 1 : 0;
+    if (const auto flaw = slots[slot]->Flaw) {
+      const BasicToken& token = line_[*flaw];
+      const std::string reason = !token.Closed ? "holds a string that is not closed on its line"
+                                 : token.Kind == TokenKind::Word
+                                     ? "holds the keyword " + std::string(TextOf(token))
+                                     : "closes a parenthesis that it did not open";
+      return Refused(span, std::string(kSpokenNames[slot]), token.Begin, reason);
     }
-    if (depth != 0) {
+    if (slots[slot]->Open) {
       return Refused(span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
                      "leaves a parenthesis open");
     }
@@ -325,7 +304,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
                      "begins with an equals sign");
     }
-    if (IsWord(slots[slot]->First, "As") && slots[slot]->First < slots[slot]->Last) {
+    if (IsKeyword(slots[slot]->First, Keyword::As) && slots[slot]->First < slots[slot]->Last) {
       return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
                      "begins with the keyword As");
     }
@@ -343,7 +322,8 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   }
   CallOutcome outcome;
   outcome.Span = span;
-  ReadCall call;
+  // Read where it is kept, which saves moving its strings once more.
+  ReadCall& call = outcome.Call.emplace();
   call.Form = shape.Form;
   call.Qualified = shape.Qualified;
   call.Span = span;
@@ -359,6 +339,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     refusal = ReadText(slots[kHelpFile], call.Settings.HelpFileText, call.Sources.HelpFile);
   }
   if (refusal) {
+    outcome.Call.reset();
     outcome.Refusal = std::move(refusal);
     Place(outcome);
     return outcome;
@@ -376,7 +357,6 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
   if (context && context->First < context->Last) {
     call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
-  outcome.Call = std::move(call);
   Place(outcome);
   return outcome;
 }
@@ -419,31 +399,33 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const std::optional<Argument>&
     return refuse(*sum.Refusal);
   }
   const std::int64_t value = sum.Value;
-  const std::string addsUp = "adds up to " + std::to_string(value) + ", which ";
+  auto refuseValue = [&](std::string_view what) {
+    return refuse("adds up to " + std::to_string(value) + ", which " + std::string(what));
+  };
   if (value < 0 || value > kLongest) {
-    return refuse(addsUp + "is no style");
+    return refuseValue("is no style");
   }
   const std::int64_t icon = value & kIconBits;
   const bool iconKnown = std::ranges::any_of(
       IconOptions(), [icon](const IconOption& row) { return row.Value == icon; });
   if (!iconKnown) {
-    return refuse(addsUp + "is no icon");
+    return refuseValue("is no icon");
   }
   if (!Offers(ButtonSetOptions(), value & kButtonBits)) {
-    return refuse(addsUp + "is no set of buttons");
+    return refuseValue("is no set of buttons");
   }
   if (!Offers(DefaultButtonOptions(Dialect::Vb6), value & kDefaultBits)) {
-    return refuse(addsUp + "is no default button");
+    return refuseValue("is no default button");
   }
   if (!Offers(ModalityOptions(), value & kModalityBits)) {
-    return refuse(addsUp + "is no modality");
+    return refuseValue("is no modality");
   }
   std::int64_t flags = value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits);
   for (const StyleOption& flag : FlagOptions()) {
     flags &= ~std::int64_t{flag.ItemNumber};
   }
   if (flags != 0) {
-    return refuse(addsUp + "holds a flag that MsgBox has none of");
+    return refuseValue("holds a flag that MsgBox has none of");
   }
   BuilderSettings& settings = call.Settings;
   settings.IconStyle = static_cast<std::int16_t>(icon);
@@ -491,28 +473,19 @@ SourcePlace CallScanner::PlaceAt(std::size_t offset) {
     }
   }
   while (placeAt_ < offset) {
-    while (offset - placeAt_ >= sizeof(Chunk)) {
-      Chunk bytes;
-      std::memcpy(&bytes, source_.data() + placeAt_, sizeof bytes);
-      const auto lineEnds = (bytes == '\n') | (bytes == '\r');
-      if (LanesSet(reinterpret_cast<const Chunk&>(lineEnds)) != 0) {
-        break;
-      }
-      // A continuation byte of UTF-8 has its top bit set and its next bit clear.
-      const auto continuations = (bytes & 0xC0) == 0x80;
-      place_.Column += sizeof(Chunk) - LanesSet(reinterpret_cast<const Chunk&>(continuations));
-      placeAt_ += sizeof(Chunk);
-    }
+    const std::size_t stop = std::min(placeBreaks_.From(placeAt_), offset);
+    place_.Column += CharacterCount(source_.substr(placeAt_, stop - placeAt_));
+    placeAt_ = stop;
     if (placeAt_ == offset) {
       break;
     }
     const char c = source_[placeAt_++];
     // The CR of a CR LF is a character of its line; the LF ends it.
-    if (c == '\n' || (c == '\r' && (placeAt_ >= source_.size() || source_[placeAt_] != '\n'))) {
+    if (c == '\n' || placeAt_ >= source_.size() || source_[placeAt_] != '\n') {
       ++place_.Line;
       place_.Column = 1;
       placeLineBegin_ = placeAt_;
-    } else if (!IsContinuationByte(c)) {
+    } else {
       ++place_.Column;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "BasicLexer.h"
 #include "CallReader.h"
+#include "LineBreakSearch.h"
 #include "VariableBuildUp.h"
 
 namespace tarvix::detail {
@@ -27,6 +28,11 @@ class CallScanner {
     std::size_t Last = 0;
     std::size_t Offset = 0;
     std::optional<std::size_t> Name;
+    // The first token that would not read the same once written back, found as the arguments
+    // are split so that their tokens are walked once; reported only after the names are checked.
+    std::optional<std::size_t> Flaw;
+    // A parenthesis is left open at the argument's end.
+    bool Open = false;
   };
 
   // What the call's words say before its arguments are read.
@@ -60,10 +66,8 @@ class CallScanner {
   bool IsSymbol(std::size_t at, std::string_view symbol) const {
     return at < line_.size() && line_[at].IsSymbol(symbol);
   }
-  bool IsWord(std::size_t at, std::string_view word) const {
-    return at < line_.size() && line_[at].Kind == TokenKind::Word &&
-           line_[at].End - line_[at].Begin == word.size() &&
-           SameWord(TokenText(source_, line_[at]), word);
+  bool IsKeyword(std::size_t at, Keyword keyword) const {
+    return at < line_.size() && line_[at].Is(keyword);
   }
   std::string_view TextOf(const BasicToken& token) const;
   std::string_view SourceOf(std::size_t first, std::size_t last) const;
@@ -78,6 +82,7 @@ class CallScanner {
   bool ended_ = false;
   std::optional<VariableBuildUp> buildUp_;
   // Places are counted on from the last one asked for, so that a whole module costs one pass.
+  LineBreakSearch placeBreaks_;
   std::size_t placeAt_ = 0;
   std::size_t placeLineBegin_ = 0;
   SourcePlace place_;

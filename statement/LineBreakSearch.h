@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -12,7 +13,7 @@ class LineBreakSearch {
  public:
   explicit LineBreakSearch(std::string_view text);
 
-  std::size_t From(std::size_t from);
+  std::size_t From(std::size_t from) { return std::min(returns_.From(from), feeds_.From(from)); }
 
  private:
   ByteSearch returns_;

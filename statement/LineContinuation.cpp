@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace tarvix {
 namespace {
 
@@ -130,9 +134,34 @@ bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& 
 
 }  // namespace
 
+// Reading a call counts the column of its end, which is most of a long call's bytes
+// (bench/CallReaderBench.cpp); sixteen at a time keeps that a small share of reading it.
 std::size_t CharacterCount(std::string_view line) {
-  return static_cast<std::size_t>(
-      std::ranges::count_if(line, [](char c) { return !IsContinuationByte(c); }));
+  std::size_t count = line.size();
+  std::size_t at = 0;
+#ifdef __SSE2__
+  constexpr std::size_t kChunk = sizeof(__m128i);
+  // A byte lane counts up to 255 chunks before the lanes are added up.
+  constexpr std::size_t kMostChunks = 255;
+  // As signed bytes, continuation bytes (0x80 to 0xBF) are the ones below -64 (0xC0).
+  const __m128i firstLead = _mm_set1_epi8(-64);
+  const __m128i zero = _mm_setzero_si128();
+  while (line.size() - at >= kChunk) {
+    const std::size_t chunks = std::min((line.size() - at) / kChunk, kMostChunks);
+    // Each lane of a comparison is -1 where it holds, so subtracting counts.
+    __m128i lanes = zero;
+    for (std::size_t i = 0; i < chunks; ++i, at += kChunk) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(bytes, firstLead));
+    }
+    const __m128i halves = _mm_sad_epu8(lanes, zero);
+    count -= static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+  }
+#endif
+  for (; at < line.size(); ++at) {
+    count -= IsContinuationByte(line[at]) ? 1 : 0;
+  }
+  return count;
 }
 
 std::vector<std::string> PackCode(std::string_view code, const LinePacking& packing,

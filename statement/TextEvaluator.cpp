@@ -130,23 +130,21 @@ bool TextEvaluator::Term(std::string& out, int depth) {
   if (token.Kind != TokenKind::Word) {
     return false;
   }
+  ++at_;
+  if (token.Is(Keyword::Chr) || token.Is(Keyword::ChrW)) {
+    return Character(token.Is(Keyword::ChrW), out);
+  }
   const std::string_view word = TextOf(token);
   const auto constant = std::ranges::find_if(
       kConstants, [word](const auto& row) { return SameWord(row.first, word); });
   if (constant != kConstants.end()) {
     AppendTerm(out, constant->second);
-    ++at_;
     return true;
   }
-  ++at_;
-  return Character(word, out);
+  return false;
 }
 
-bool TextEvaluator::Character(std::string_view function, std::string& out) {
-  const bool wide = SameWord(function, "ChrW") || SameWord(function, "ChrW$");
-  if (!wide && !SameWord(function, "Chr") && !SameWord(function, "Chr$")) {
-    return false;
-  }
+bool TextEvaluator::Character(bool wide, std::string& out) {
   if (!AtSymbol("(") || at_ + 2 >= tokens_.size() || tokens_[at_ + 1].Kind != TokenKind::Number) {
     return false;
   }

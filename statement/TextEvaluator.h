@@ -32,7 +32,7 @@ class TextEvaluator {
  private:
   bool Sum(std::string& out, int depth);
   bool Term(std::string& out, int depth);
-  bool Character(std::string_view function, std::string& out);
+  bool Character(bool wide, std::string& out);
   void AppendTerm(std::string& out, std::string_view term);
   bool AtSymbol(std::string_view symbol) const;
   std::string_view TextOf(const BasicToken& token) const;

@@ -166,6 +166,18 @@ TEST(ReadMsgBoxCalls, PlacesCountLinesAndCharacters) {
   EXPECT_EQ(calls[0].EndPlace, (SourcePlace{4, 5}));
 }
 
+TEST(ReadMsgBoxCalls, PlacesCountLongLinesOfManyBytesACharacter) {
+  std::string message;
+  for (int i = 0; i < 3000; ++i) {
+    message += i % 3 == 0 ? "é" : i % 3 == 1 ? "€" : "a";
+  }
+  const std::string source = "' " + message + "\r\nx = 1: MsgBox \"" + message + "\", 16\r\n";
+  const auto calls = ReadMsgBoxCalls(source);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].BeginPlace, (SourcePlace{2, 8}));
+  EXPECT_EQ(calls[0].EndPlace, (SourcePlace{2, 8 + 7 + 3002 + 4}));
+}
+
 TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
   struct RefusalCase {
     std::string_view source;

@@ -221,6 +221,28 @@ TEST(BuildMsgBoxCode, LeavesShortLinesAsTheyAre) {
   EXPECT_EQ(code.Lines, BuildMsgBoxCode(settings, {Dialect::Vb4, ResultForm::If, 0}).Lines);
 }
 
+TEST(CharacterCount, CountsCharactersNotBytesAtEveryLength) {
+  // Lengths around the sixteen bytes counted at once, and beyond the 4080 bytes whose counts a
+  // byte can hold before they are added up.
+  struct CountCase {
+    std::string_view unit;
+    std::size_t units;
+    std::size_t characters;
+  };
+  const CountCase cases[] = {
+      {"a", 0, 0},       {"a", 15, 15},     {"a", 16, 16},     {"a", 17, 17},
+      {"é", 8, 8},       {"é", 9, 9},       {"€", 11, 11},     {"𝄞", 33, 33},
+      {"é", 2040, 2040}, {"é", 2048, 2048}, {"é", 5000, 5000}, {"aé€𝄞", 700, 2800},
+  };
+  for (const CountCase& row : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < row.units; ++i) {
+      text += row.unit;
+    }
+    EXPECT_EQ(CharacterCount(text), row.characters) << row.units << " x " << row.unit;
+  }
+}
+
 TEST(ContinueLine, BreaksAtTermsAndCutsOnlyALiteralTooLongForALine) {
   const std::string line = "MsgBox \"" + std::string(70, 'a') + "\"+chr( 13)+\"" +
                            std::string(200, 'b') + "\" , vbCritical+vbYesNo , \"T\"";
