@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <span>
 
 namespace tarvix::detail {
 namespace {
@@ -89,8 +91,24 @@ constexpr KeywordName kKeywords[] = {
 constexpr auto kNameLength = [](const KeywordName& keyword) { return keyword.Name.size(); };
 static_assert(std::ranges::is_sorted(kKeywords, {}, kNameLength));
 
+constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, kNameLength).Name.size();
+
+// Where the keywords of each length begin in kKeywords, found once rather than for every word.
+constexpr std::array<std::size_t, kLongestKeyword + 2> kLengthStarts = [] {
+  std::array<std::size_t, kLongestKeyword + 2> starts{};
+  for (std::size_t length = 0; length < starts.size(); ++length) {
+    starts[length] = static_cast<std::size_t>(
+        std::ranges::lower_bound(kKeywords, length, {}, kNameLength) - std::begin(kKeywords));
+  }
+  return starts;
+}();
+
 Keyword KeywordOf(std::string_view word) {
-  const auto sameLength = std::ranges::equal_range(kKeywords, word.size(), {}, kNameLength);
+  if (word.size() > kLongestKeyword) {
+    return Keyword::None;
+  }
+  const auto sameLength = std::span(kKeywords).subspan(
+      kLengthStarts[word.size()], kLengthStarts[word.size() + 1] - kLengthStarts[word.size()]);
   for (const KeywordName& keyword : sameLength) {
     if (SameWord(keyword.Name, word)) {
       return keyword.Code;
@@ -127,17 +145,16 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
     literal.remove_prefix(2);
   }
   constexpr std::int64_t kLongLimit = std::int64_t{1} << 32;
-  std::int64_t value = 0;
-  for (const char c : literal) {
-    const int digit = IsDigit(c) ? c - '0' : Lower(c) - 'a' + 10;
-    if (!IsHexDigit(c) || digit >= base) {
-      return std::nullopt;
-    }
-    value = value * base + digit;
-    if (value >= kLongLimit) {
+  // Unsigned, so that a sign is not taken for part of the digits.
+  std::uint64_t digits = 0;
+  if (!literal.empty()) {
+    const char* end = literal.data() + literal.size();
+    const auto [stop, error] = std::from_chars(literal.data(), end, digits, base);
+    if (error != std::errc{} || stop != end || digits >= kLongLimit) {
       return std::nullopt;
     }
   }
+  const auto value = static_cast<std::int64_t>(digits);
   if (base == 10) {
     return value;
   }

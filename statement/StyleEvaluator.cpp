@@ -42,6 +42,9 @@ const std::vector<NamedValue>& NamedValues() {
         add(row.Names, row.ItemNumber);
       }
     }
+    // By length, so that a word is compared only with the names as long as it; stable, so that
+    // the dialect that a name is first found in stays the one it is taken from.
+    std::ranges::stable_sort(all, {}, [](const NamedValue& entry) { return entry.Name.size(); });
     return all;
   }();
   return values;
@@ -142,10 +145,11 @@ std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
   }
   if (token.Kind == TokenKind::Word) {
     const std::string_view word = TextOf(token);
-    const auto& named = NamedValues();
+    const auto sameLength = std::ranges::equal_range(
+        NamedValues(), word.size(), {}, [](const NamedValue& entry) { return entry.Name.size(); });
     const auto entry = std::ranges::find_if(
-        named, [word](const NamedValue& entry) { return SameWord(entry.Name, word); });
-    if (entry == named.end()) {
+        sameLength, [word](const NamedValue& entry) { return SameWord(entry.Name, word); });
+    if (entry == sameLength.end()) {
       Refuse("holds " + std::string(word) + ", which is not a constant");
       return std::nullopt;
     }
