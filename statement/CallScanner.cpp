@@ -178,8 +178,8 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
     const auto close = ClosingParenthesis(keyword + 1);
     if (!close) {
       const std::size_t end = StatementEnd(keyword + 1);
-      calls.push_back(Refused({word.Begin, line_[end - 1].End}, "call", line_[keyword + 1].Begin,
-                              "has no closing parenthesis on its line"));
+      Refuse(calls.emplace_back(), {word.Begin, line_[end - 1].End}, "call",
+             line_[keyword + 1].Begin, "has no closing parenthesis on its line");
       return end;
     }
     const std::size_t after = *close + 1;
@@ -201,19 +201,20 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
     shape.FirstArgument = keyword + 1;
     shape.LastArgument = next;
   } else {
-    calls.push_back(
-        Refused(word, "call", word.Begin, "is not followed by its arguments in parentheses"));
+    Refuse(calls.emplace_back(), word, "call", word.Begin,
+           "is not followed by its arguments in parentheses");
     return next;
   }
   if (shape.End == 0) {
     shape.End =
         shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End : word.End;
   }
-  calls.push_back(ReadArguments(shape));
+  // Read where it is kept, which saves moving its strings once more.
+  ReadArguments(shape, calls.emplace_back());
   return next;
 }
 
-CallOutcome CallScanner::ReadArguments(const Shape& shape) {
+void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
   const SourceSpan span{shape.Begin, shape.End};
   // A sixth argument is always refused, so the arguments after it need not be told apart.
   std::array<Argument, kArgumentCount + 1> split;
@@ -262,21 +263,22 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
       const auto found =
           std::ranges::find_if(kNames, [name](auto known) { return SameWord(known, name); });
       if (found == kNames.end()) {
-        return Refused(span, "call", argument.Offset,
-                       "names an argument " + std::string(name) + ", which MsgBox has none of");
+        return Refuse(outcome, span, "call", argument.Offset,
+                      "names an argument " + std::string(name) + ", which MsgBox has none of");
       }
       slot = static_cast<std::size_t>(found - kNames.begin());
       if (slots[slot]) {
-        return Refused(span, std::string(kSpokenNames[slot]), argument.Offset, "is given twice");
+        return Refuse(outcome, span, std::string(kSpokenNames[slot]), argument.Offset,
+                      "is given twice");
       }
       argument.Name = argument.First;
       argument.First += 2;
       named = true;
     } else if (named) {
-      return Refused(span, "call", argument.Offset,
-                     "has an argument without a name after a named one");
+      return Refuse(outcome, span, "call", argument.Offset,
+                    "has an argument without a name after a named one");
     } else if (index >= kArgumentCount) {
-      return Refused(span, "call", argument.Offset, "has more than five arguments");
+      return Refuse(outcome, span, "call", argument.Offset, "has more than five arguments");
     }
     if (argument.First < argument.Last || argument.Name) {
       slots[slot] = argument;
@@ -292,37 +294,35 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
                                  : token.Kind == TokenKind::Word
                                      ? "holds the keyword " + std::string(TextOf(token))
                                      : "closes a parenthesis that it did not open";
-      return Refused(span, std::string(kSpokenNames[slot]), token.Begin, reason);
+      return Refuse(outcome, span, std::string(kSpokenNames[slot]), token.Begin, reason);
     }
     if (slots[slot]->Open) {
-      return Refused(span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
-                     "leaves a parenthesis open");
+      return Refuse(outcome, span, std::string(kSpokenNames[slot]), slots[slot]->Offset,
+                    "leaves a parenthesis open");
     }
     // Written back first, either would make the call an assignment to a function named MsgBox
     // or a declaration of that name.
     if (slots[slot]->First < slots[slot]->Last && line_[slots[slot]->First].IsSymbol("=")) {
-      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
-                     "begins with an equals sign");
+      return Refuse(outcome, span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                    "begins with an equals sign");
     }
     if (IsKeyword(slots[slot]->First, Keyword::As) && slots[slot]->First < slots[slot]->Last) {
-      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
-                     "begins with the keyword As");
+      return Refuse(outcome, span, std::string(kSpokenNames[slot]), line_[slots[slot]->First].Begin,
+                    "begins with the keyword As");
     }
     // Written back, a lone `_` at the end would carry the call on to the line after it.
     if (slots[slot]->First < slots[slot]->Last && TextOf(line_[slots[slot]->Last - 1]) == "_") {
-      return Refused(span, std::string(kSpokenNames[slot]), line_[slots[slot]->Last - 1].Begin,
-                     "ends in a lone _");
+      return Refuse(outcome, span, std::string(kSpokenNames[slot]),
+                    line_[slots[slot]->Last - 1].Begin, "ends in a lone _");
     }
   }
   if (!slots[kMessage] || slots[kMessage]->First == slots[kMessage]->Last) {
     const std::size_t offset = slots[kMessage]     ? slots[kMessage]->Offset
                                : arguments.empty() ? shape.Begin
                                                    : arguments.front().Offset;
-    return Refused(span, "message", offset, "is left out");
+    return Refuse(outcome, span, "message", offset, "is left out");
   }
-  CallOutcome outcome;
   outcome.Span = span;
-  // Read where it is kept, which saves moving its strings once more.
   ReadCall& call = outcome.Call.emplace();
   call.Form = shape.Form;
   call.Qualified = shape.Qualified;
@@ -342,7 +342,7 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     outcome.Call.reset();
     outcome.Refusal = std::move(refusal);
     Place(outcome);
-    return outcome;
+    return;
   }
   const auto& context = slots[kContext];
   const bool helpFile = slots[kHelpFile] && slots[kHelpFile]->First < slots[kHelpFile]->Last;
@@ -352,13 +352,12 @@ CallOutcome CallScanner::ReadArguments(const Shape& shape) {
     outcome.Refusal =
         ReadRefusal{"help context", context->Offset, {}, "is given without a help file"};
     Place(outcome);
-    return outcome;
+    return;
   }
   if (context && context->First < context->Last) {
     call.Settings.HelpContextText = JoinedLines(SourceOf(context->First, context->Last));
   }
   Place(outcome);
-  return outcome;
 }
 
 std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& argument,
@@ -442,13 +441,11 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const std::optional<Argument>&
   return std::nullopt;
 }
 
-CallOutcome CallScanner::Refused(SourceSpan span, std::string argument, std::size_t offset,
-                                 std::string reason) {
-  CallOutcome outcome;
+void CallScanner::Refuse(CallOutcome& outcome, SourceSpan span, std::string argument,
+                         std::size_t offset, std::string reason) {
   outcome.Span = span;
   outcome.Refusal = ReadRefusal{std::move(argument), offset, {}, std::move(reason)};
   Place(outcome);
-  return outcome;
 }
 
 // The places are asked for in the order they stand in the source.

@@ -50,13 +50,13 @@ class CallScanner {
   std::optional<std::size_t> KeywordAt(std::size_t at, bool statementStart) const;
   std::size_t ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
                          std::vector<CallOutcome>& calls);
-  CallOutcome ReadArguments(const Shape& shape);
+  void ReadArguments(const Shape& shape, CallOutcome& outcome);
   std::optional<ReadRefusal> ReadText(const std::optional<Argument>& argument, std::string& text,
                                       ArgumentSource& source);
   std::optional<ReadRefusal> ReadStyle(const std::optional<Argument>& argument, ReadCall& call);
 
-  CallOutcome Refused(SourceSpan span, std::string argument, std::size_t offset,
-                      std::string reason);
+  void Refuse(CallOutcome& outcome, SourceSpan span, std::string argument, std::size_t offset,
+              std::string reason);
   void Place(CallOutcome& outcome);
   SourcePlace PlaceAt(std::size_t offset);
 
