@@ -86,6 +86,10 @@ class BasicLexer {
   /// source's end, and where the line end ends in `lineEnd`.
   TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
 
+  /// The lexer's search for line breaks, which a reader of the same source shares so that the
+  /// bytes are searched once between them.
+  LineBreakSearch& LineBreaks() { return lineBreaks_; }
+
  private:
   void Scan(BasicToken& token);
   void SkipBlanks();

@@ -9,8 +9,14 @@ ByteSearch::ByteSearch(std::string_view text, char byte) : text_(text), byte_(by
 
 std::size_t ByteSearch::Search(std::size_t from) {
   from = std::min(from, text_.size());
-  const void* hit =
-      from == text_.size() ? nullptr : std::memchr(text_.data() + from, byte_, text_.size() - from);
+  // Behind the last search, only the bytes up to where it began are new: the reader places a
+  // call after the lexer has read on past it, through the same search.
+  const std::size_t end = known_ && from < searchedFrom_ ? searchedFrom_ : text_.size();
+  const void* hit = from == end ? nullptr : std::memchr(text_.data() + from, byte_, end - from);
+  if (hit == nullptr && end != text_.size()) {
+    searchedFrom_ = from;
+    return found_;
+  }
   searchedFrom_ = from;
   found_ = hit == nullptr ? text_.size()
                           : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());

@@ -5,9 +5,9 @@
 
 namespace tarvix::detail {
 
-/// The next place of one byte in a text, for a reader that moves forward: each search starts
-/// where the last one found the byte, so that a whole pass over the text searches each byte once
-/// however often it asks.
+/// The next place of one byte in a text, for readers that move forward: each search starts
+/// where the last one found the byte, and one that starts behind it searches only up to where it
+/// began, so that a whole pass over the text searches each byte about once however often it asks.
 class ByteSearch {
  public:
   ByteSearch(std::string_view text, char byte);

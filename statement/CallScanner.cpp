@@ -62,8 +62,7 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source)
-    : source_(source), lexer_(source), placeBreaks_(source) {
+CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
   // A line of a call or two seldom holds more tokens than this.
   constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
@@ -470,7 +469,7 @@ SourcePlace CallScanner::PlaceAt(std::size_t offset) {
     }
   }
   while (placeAt_ < offset) {
-    const std::size_t stop = std::min(placeBreaks_.From(placeAt_), offset);
+    const std::size_t stop = std::min(lexer_.LineBreaks().From(placeAt_), offset);
     place_.Column += CharacterCount(source_.substr(placeAt_, stop - placeAt_));
     placeAt_ = stop;
     if (placeAt_ == offset) {

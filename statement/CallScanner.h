@@ -82,7 +82,6 @@ class CallScanner {
   bool ended_ = false;
   std::optional<VariableBuildUp> buildUp_;
   // Places are counted on from the last one asked for, so that a whole module costs one pass.
-  LineBreakSearch placeBreaks_;
   std::size_t placeAt_ = 0;
   std::size_t placeLineBegin_ = 0;
   SourcePlace place_;
