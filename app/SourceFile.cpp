@@ -1,45 +1,19 @@
 #include "SourceFile.h"
 
-#include "LineContinuation.h"
+#include "SourcePlaces.h"
 #include "Utf8Validation.h"
 
 namespace {
 
-bool EndsLine(std::string_view text, std::size_t at) {
-  return text[at] == '\n' || (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'));
-}
-
-// Places offsets of a text that come in order with one walk over it, as the reader places its
-// calls, since a stored module's places are not those of its decoded source. An offset before
-// the last one starts the walk again.
+// A stored module's places are those of the file, not of its decoded source.
 class PlaceWalk {
  public:
-  explicit PlaceWalk(std::string_view text) : text_(text) {}
+  explicit PlaceWalk(std::string_view text) : places_(text) {}
 
-  FilePlace At(std::size_t offset) {
-    if (offset < offset_) {
-      *this = PlaceWalk(text_);
-    }
-    bool newLine = false;
-    for (std::size_t i = offset_; i < offset; ++i) {
-      if (EndsLine(text_, i)) {
-        ++place_.Line;
-        lineStart_ = i + 1;
-        newLine = true;
-      }
-    }
-    const std::size_t from = newLine ? lineStart_ : offset_;
-    place_.Column =
-        (newLine ? 1 : place_.Column) + tarvix::CharacterCount(text_.substr(from, offset - from));
-    offset_ = offset;
-    return {offset, place_};
-  }
+  FilePlace At(std::size_t offset) { return {offset, places_.At(offset)}; }
 
  private:
-  std::string_view text_;
-  std::size_t offset_ = 0;
-  std::size_t lineStart_ = 0;
-  tarvix::SourcePlace place_;
+  tarvix::SourcePlaces places_;
 };
 
 std::vector<tarvix::CallOutcome> ReadCalls(std::string_view source, bool all) {

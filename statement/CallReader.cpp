@@ -1,25 +1,15 @@
 #include "CallReader.h"
 
-#include <algorithm>
+#include <string>
+#include <utility>
 
 #include "CallScanner.h"
-#include "LineContinuation.h"
+#include "SourcePlaces.h"
 
 namespace tarvix {
 
 SourcePlace PlaceOf(std::string_view source, std::size_t offset) {
-  offset = std::min(offset, source.size());
-  SourcePlace place;
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    const char c = source[i];
-    if (c == '\n' || (c == '\r' && (i + 1 >= source.size() || source[i + 1] != '\n'))) {
-      ++place.Line;
-      lineStart = i + 1;
-    }
-  }
-  place.Column = CharacterCount(source.substr(lineStart, offset - lineStart)) + 1;
-  return place;
+  return SourcePlaces(source).At(offset);
 }
 
 std::string ReadRefusal::Sentence() const {

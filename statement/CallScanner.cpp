@@ -62,7 +62,8 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 }  // namespace
 
-CallScanner::CallScanner(std::string_view source) : source_(source), lexer_(source) {
+CallScanner::CallScanner(std::string_view source)
+    : source_(source), lexer_(source), places_(source, lexer_.LineBreaks()) {
   // A line of a call or two seldom holds more tokens than this.
   constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
@@ -449,43 +450,11 @@ void CallScanner::Refuse(CallOutcome& outcome, SourceSpan span, std::string argu
 
 // The places are asked for in the order they stand in the source.
 void CallScanner::Place(CallOutcome& outcome) {
-  outcome.BeginPlace = PlaceAt(outcome.Span.Begin);
+  outcome.BeginPlace = places_.At(outcome.Span.Begin);
   if (outcome.Refusal) {
-    outcome.Refusal->Place = PlaceAt(outcome.Refusal->Offset);
+    outcome.Refusal->Place = places_.At(outcome.Refusal->Offset);
   }
-  outcome.EndPlace = PlaceAt(outcome.Span.End);
-}
-
-SourcePlace CallScanner::PlaceAt(std::size_t offset) {
-  offset = std::min(offset, source_.size());
-  if (offset < placeAt_) {
-    if (offset >= placeLineBegin_) {
-      placeAt_ = placeLineBegin_;
-      place_.Column = 1;
-    } else {
-      placeAt_ = 0;
-      placeLineBegin_ = 0;
-      place_ = {};
-    }
-  }
-  while (placeAt_ < offset) {
-    const std::size_t stop = std::min(lexer_.LineBreaks().From(placeAt_), offset);
-    place_.Column += CharacterCount(source_.substr(placeAt_, stop - placeAt_));
-    placeAt_ = stop;
-    if (placeAt_ == offset) {
-      break;
-    }
-    const char c = source_[placeAt_++];
-    // The CR of a CR LF is a character of its line; the LF ends it.
-    if (c == '\n' || placeAt_ >= source_.size() || source_[placeAt_] != '\n') {
-      ++place_.Line;
-      place_.Column = 1;
-      placeLineBegin_ = placeAt_;
-    } else {
-      ++place_.Column;
-    }
-  }
-  return place_;
+  outcome.EndPlace = places_.At(outcome.Span.End);
 }
 
 }  // namespace tarvix::detail

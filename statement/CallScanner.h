@@ -10,6 +10,7 @@
 #include "BasicLexer.h"
 #include "CallReader.h"
 #include "LineBreakSearch.h"
+#include "SourcePlaces.h"
 #include "VariableBuildUp.h"
 
 namespace tarvix::detail {
@@ -58,7 +59,6 @@ class CallScanner {
   void Refuse(CallOutcome& outcome, SourceSpan span, std::string argument, std::size_t offset,
               std::string reason);
   void Place(CallOutcome& outcome);
-  SourcePlace PlaceAt(std::size_t offset);
 
   std::size_t StatementEnd(std::size_t from) const;
   std::optional<std::size_t> ClosingParenthesis(std::size_t open) const;
@@ -81,10 +81,7 @@ class CallScanner {
   std::size_t nextLineBegin_ = 0;
   bool ended_ = false;
   std::optional<VariableBuildUp> buildUp_;
-  // Places are counted on from the last one asked for, so that a whole module costs one pass.
-  std::size_t placeAt_ = 0;
-  std::size_t placeLineBegin_ = 0;
-  SourcePlace place_;
+  SourcePlaces places_;
 };
 
 }  // namespace tarvix::detail
