@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Utf8.h"
+
 // Hand-written because the core has no Qt and the standard library carries no code pages; Qt 6
 // itself dropped Windows-1252 from QStringConverter.
 
@@ -49,19 +51,6 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at) {
     return std::nullopt;
   }
   return value;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "LineBreakSearch.h"
+#include "Utf8.h"
 
 namespace tarvix::detail {
 namespace {
@@ -27,23 +28,6 @@ constexpr std::int64_t kLastAscii = 127;
 constexpr std::int64_t kLastBmp = 0xFFFF;
 constexpr std::int64_t kFirstSurrogate = 0xD800;
 constexpr std::int64_t kLastSurrogate = 0xDFFF;
-
-// The UTF-8 bytes of a code point below 65536 into `bytes`; how many there are.
-std::size_t EncodeUtf8(std::int64_t code, std::array<char, 3>& bytes) {
-  if (code < 0x80) {
-    bytes[0] = static_cast<char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (code >> 6));
-    bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  bytes[0] = static_cast<char>(0xE0 | (code >> 12));
-  bytes[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  bytes[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return 3;
-}
 
 }  // namespace
 
@@ -155,8 +139,9 @@ bool TextEvaluator::Character(bool wide, std::string& out) {
     return false;
   }
   ++at_;
-  std::array<char, 3> bytes{};
-  AppendTerm(out, std::string_view(bytes.data(), EncodeUtf8(*code, bytes)));
+  std::string character;
+  AppendUtf8(character, static_cast<char32_t>(*code));
+  AppendTerm(out, character);
   return true;
 }
 
