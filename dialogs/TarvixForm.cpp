@@ -115,9 +115,11 @@ void Choose(QComboBox* list, std::int32_t value) {
   }
 }
 
-// The box shows kept code as it stands and, unlike an edit box, with the dialog's face colour
-// behind it, as Windows shows a read-only box.
-void ShowKept(QWidget* box, bool kept, const char* argument) {
+// The box shows kept code as it stands, read-only and, unlike an edit box, with the dialog's face
+// colour behind it, as Windows shows a read-only box.
+template <typename TextBox>
+void ShowKept(TextBox* box, bool kept, const char* argument) {
+  box->setReadOnly(kept);
   QPalette palette;
   if (kept) {
     palette = box->palette();
@@ -319,9 +321,6 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   dialogTitle_->setText(ArgumentText(sources.Title, settings.TitleText));
   filePath_->setText(ArgumentText(sources.HelpFile, settings.HelpFileText));
   helpContext_->setText(QString::fromStdString(settings.HelpContextText));
-  msgBoxTxt_->setReadOnly(sources.Message.Kept());
-  dialogTitle_->setReadOnly(sources.Title.Kept());
-  filePath_->setReadOnly(sources.HelpFile.Kept());
   ShowKept(msgBoxTxt_, sources.Message.Kept(), "message");
   ShowKept(dialogTitle_, sources.Title.Kept(), "title");
   ShowKept(filePath_, sources.HelpFile.Kept(), "help file");
