@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <span>
+
+#include "ByteScan.h"
 
 namespace tarvix::detail {
 namespace {
@@ -42,23 +43,39 @@ bool IsWordPart(char c) {
   return kWordParts[static_cast<unsigned char>(c)];
 }
 
-bool IsWordStart(char c) {
-  return IsWordPart(c) && !IsDigit(c);
+// What a token that begins with a byte may be, told by one look-up.
+enum class CharClass : std::uint8_t { Other, LineBreak, Apostrophe, Quote, Letter, Digit };
+
+constexpr std::array<CharClass, 256> kClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (unsigned c = 0; c < classes.size(); ++c) {
+    classes[c] = c == '\r' || c == '\n' ? CharClass::LineBreak
+                 : c == '\''            ? CharClass::Apostrophe
+                 : c == '"'             ? CharClass::Quote
+                 : c >= '0' && c <= '9' ? CharClass::Digit
+                 : kWordParts[c]        ? CharClass::Letter
+                                        : CharClass::Other;
+  }
+  return classes;
+}();
+
+bool IsWordSuffix(char c) {
+  return c == '$' || c == '%' || c == '!' || c == '#' || c == '@';
+}
+
+bool IsNumberSuffix(char c) {
+  return c == '%' || c == '&' || c == '!' || c == '#' || c == '@';
 }
 
 char Lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-constexpr std::string_view kWordSuffixes = "$%!#@";
-constexpr std::string_view kNumberSuffixes = "%&!#@";
-
 struct KeywordName {
   std::string_view Name;
   Keyword Code;
 };
 
-// By length, so that a word is compared only with the keywords as long as it.
 constexpr KeywordName kKeywords[] = {
     {"As", Keyword::As},
     {"Sub", Keyword::Declaring},
@@ -88,33 +105,68 @@ constexpr KeywordName kKeywords[] = {
     {"Declare", Keyword::Declaring},
     {"Function", Keyword::Declaring},
 };
-constexpr auto kNameLength = [](const KeywordName& keyword) { return keyword.Name.size(); };
-static_assert(std::ranges::is_sorted(kKeywords, {}, kNameLength));
+constexpr std::size_t kLongestKeyword =
+    std::ranges::max(kKeywords, {}, [](const KeywordName& keyword) {
+      return keyword.Name.size();
+    }).Name.size();
+static_assert(kLongestKeyword <= sizeof(std::uint64_t));
 
-constexpr std::size_t kLongestKeyword = std::ranges::max(kKeywords, {}, kNameLength).Name.size();
-
-// Where the keywords of each length begin in kKeywords, found once rather than for every word.
-constexpr std::array<std::size_t, kLongestKeyword + 2> kLengthStarts = [] {
-  std::array<std::size_t, kLongestKeyword + 2> starts{};
-  for (std::size_t length = 0; length < starts.size(); ++length) {
-    starts[length] = static_cast<std::size_t>(
-        std::ranges::lower_bound(kKeywords, length, {}, kNameLength) - std::begin(kKeywords));
+// A word of up to eight bytes as one number, with the bit set that tells a lower-case ASCII
+// letter from its capital, so that a keyword is found by comparing numbers: comparing the text
+// letter by letter with each keyword of its length cost most of the time of reading a word. The
+// bit maps no byte but a capital onto a lower-case letter, so no other word takes a keyword's key.
+constexpr std::uint64_t WordKey(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = word.size(); i-- > 0;) {
+    key = key << 8 | (static_cast<unsigned char>(word[i]) | 0x20U);
   }
-  return starts;
+  return key;
+}
+
+// The keywords in a table that a key's hash points into, each at a place of its own: a word is
+// then one multiplication and one comparison away from its keyword, or from none.
+constexpr unsigned kSlotBits = 7;
+
+constexpr std::size_t SlotOf(std::uint64_t key, std::uint64_t multiplier) {
+  return static_cast<std::size_t>((key * multiplier) >> (64 - kSlotBits));
+}
+
+constexpr std::uint64_t kSlotMultiplier = [] {
+  for (std::uint64_t multiplier = 0x9E3779B97F4A7C15;; multiplier += 2) {
+    std::array<bool, std::size_t{1} << kSlotBits> taken{};
+    bool apart = true;
+    for (const KeywordName& keyword : kKeywords) {
+      const std::size_t slot = SlotOf(WordKey(keyword.Name), multiplier);
+      apart = apart && !taken[slot];
+      taken[slot] = true;
+    }
+    if (apart) {
+      return multiplier;
+    }
+  }
+}();
+
+struct KeywordSlot {
+  std::uint64_t Key = 0;
+  Keyword Code = Keyword::None;
+};
+
+constexpr std::array<KeywordSlot, std::size_t{1} << kSlotBits> kKeywordSlots = [] {
+  std::array<KeywordSlot, std::size_t{1} << kSlotBits> slots{};
+  for (const KeywordName& keyword : kKeywords) {
+    const std::uint64_t key = WordKey(keyword.Name);
+    slots[SlotOf(key, kSlotMultiplier)] = {key, keyword.Code};
+  }
+  return slots;
 }();
 
 Keyword KeywordOf(std::string_view word) {
   if (word.size() > kLongestKeyword) {
     return Keyword::None;
   }
-  const auto sameLength = std::span(kKeywords).subspan(
-      kLengthStarts[word.size()], kLengthStarts[word.size() + 1] - kLengthStarts[word.size()]);
-  for (const KeywordName& keyword : sameLength) {
-    if (SameWord(keyword.Name, word)) {
-      return keyword.Code;
-    }
-  }
-  return Keyword::None;
+  const std::uint64_t key = WordKey(word);
+  const KeywordSlot& slot = kKeywordSlots[SlotOf(key, kSlotMultiplier)];
+  return slot.Key == key ? slot.Code : Keyword::None;
 }
 
 // Whether `c` and `next` make one of the symbols of two characters: `:=`, `<>`, `<=`, `>=`.
@@ -135,9 +187,19 @@ bool IsPair(char c, char next) {
 
 std::optional<std::int64_t> NumberValue(std::string_view literal) {
   char suffix = 0;
-  if (!literal.empty() && kNumberSuffixes.find(literal.back()) != std::string_view::npos) {
+  if (!literal.empty() && IsNumberSuffix(literal.back())) {
     suffix = literal.back();
     literal.remove_suffix(1);
+  }
+  // Most literals are a few decimal digits, which need no general conversion.
+  constexpr std::size_t kShortDigits = 4;
+  if (!literal.empty() && literal.size() <= kShortDigits &&
+      std::ranges::all_of(literal, [](char c) { return IsDigit(c); })) {
+    std::int64_t value = 0;
+    for (const char c : literal) {
+      value = value * 10 + (c - '0');
+    }
+    return value;
   }
   int base = 10;
   if (literal.size() > 2 && literal[0] == '&') {
@@ -168,49 +230,134 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
   return value >= kLongLimit / 2 ? value - kLongLimit : value;
 }
 
-BasicLexer::BasicLexer(std::string_view source)
-    : source_(source), quotes_(source, '"'), lineBreaks_(source) {}
+BasicLexer::BasicLexer(std::string_view source) : source_(source) {}
 
-// A `_` with only blanks after it on its line joins the next line to this one.
-void BasicLexer::SkipBlanks() {
-  while (at_ < source_.size()) {
-    // Most tokens follow one blank or none.
-    if (!IsBlank(source_[at_]) && source_[at_] != '_') {
-      return;
-    }
-    const char c = source_[at_];
-    if (IsBlank(c)) {
-      ++at_;
-      continue;
-    }
-    // A `_` that opens a token, rather than ending a name, with nothing after it on its line.
-    if (c != '_' || (at_ > 0 && IsWordPart(source_[at_ - 1]))) {
-      return;
-    }
-    std::size_t after = at_ + 1;
-    while (after < source_.size() && IsBlank(source_[after])) {
-      ++after;
-    }
-    if (after < source_.size() && !IsLineBreak(source_[after])) {
-      return;
-    }
-    if (after < source_.size() && source_[after] == '\r') {
-      ++after;
-    }
-    if (after < source_.size() && source_[after] == '\n' && source_[after - 1] != '\n') {
-      ++after;
-    }
-    at_ = after;
+// Where the line continuation whose `_` stands at `at` ends, or `at` when the `_` is none: a
+// continuation is a `_` that opens a token, rather than ending a name, with only blanks after it
+// on its line.
+std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
+  if (at > 0 && IsWordPart(source_[at - 1])) {
+    return at;
   }
+  std::size_t after = at + 1;
+  while (after < source_.size() && IsBlank(source_[after])) {
+    ++after;
+  }
+  if (after < source_.size() && !IsLineBreak(source_[after])) {
+    return at;
+  }
+  if (after < source_.size() && source_[after] == '\r') {
+    ++after;
+  }
+  if (after < source_.size() && source_[after] == '\n' && source_[after - 1] != '\n') {
+    ++after;
+  }
+  return after;
 }
 
-void BasicLexer::SkipToLineEnd() {
-  at_ = lineBreaks_.From(at_);
-}
-
-void BasicLexer::Take(BasicToken& token, TokenKind kind, std::size_t begin) {
-  afterDot_ = false;
-  token = {kind, begin, at_, true, false, 0, Keyword::None};
+// Inlined into the loop of NextLine, which saves a call for every token; the bytes are walked
+// through locals rather than the members, which the stores into the token
+// would otherwise make the compiler load again for every byte.
+[[gnu::always_inline]] inline void BasicLexer::Scan(BasicToken& token) {
+  const char* const data = source_.data();
+  const std::size_t size = source_.size();
+  std::size_t at = at_;
+  while (true) {
+    while (at < size) {
+      const char c = data[at];
+      if (IsBlank(c)) {
+        ++at;
+        continue;
+      }
+      const std::size_t after = c == '_' ? ContinuationEnd(at) : at;
+      if (after == at) {
+        break;
+      }
+      at = after;
+    }
+    const std::size_t begin = at;
+    token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
+    if (at >= size) {
+      at_ = at;
+      return;
+    }
+    const char c = data[at];
+    switch (kClasses[static_cast<unsigned char>(c)]) {
+      case CharClass::LineBreak:
+        ++at;
+        if (c == '\r' && at < size && data[at] == '\n') {
+          ++at;
+        }
+        token.Kind = TokenKind::LineEnd;
+        break;
+      case CharClass::Apostrophe:
+        at = NextLineBreak(source_, at);
+        continue;
+      case CharClass::Quote:
+        ++at;
+        while (true) {
+          at = FirstOf<'"', '\r', '\n'>(source_, at);
+          if (at == size || data[at] != '"') {
+            token.Closed = false;
+            break;
+          }
+          ++at;
+          if (at == size || data[at] != '"') {
+            break;
+          }
+          token.DoubledQuote = true;
+          ++at;
+        }
+        token.Kind = TokenKind::Text;
+        break;
+      case CharClass::Letter: {
+        ++at;
+        while (at < size && IsWordPart(data[at])) {
+          ++at;
+        }
+        if (at < size && IsWordSuffix(data[at])) {
+          ++at;
+        }
+        const Keyword keyword = KeywordOf({data + begin, at - begin});
+        // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
+        // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
+        if (!afterDot_ && keyword == Keyword::Rem) {
+          at = NextLineBreak(source_, at);
+          continue;
+        }
+        token.Kind = TokenKind::Word;
+        token.Word = keyword;
+        break;
+      }
+      case CharClass::Digit:
+        at = NumberEnd(at, false);
+        token.Kind = TokenKind::Number;
+        break;
+      default: {
+        const char next = at + 1 < size ? data[at + 1] : '\0';
+        const bool radix = c == '&' && at + 2 < size &&
+                           ((Lower(next) == 'h' && IsHexDigit(data[at + 2])) ||
+                            (Lower(next) == 'o' && IsOctalDigit(data[at + 2])));
+        if (radix || (c == '.' && IsDigit(next))) {
+          at = NumberEnd(at, radix);
+          token.Kind = TokenKind::Number;
+          break;
+        }
+        const bool pair = IsPair(c, next);
+        at += pair ? 2 : 1;
+        token.Kind = TokenKind::Symbol;
+        token.Symbol = SymbolCode({data + begin, at - begin});
+        token.End = at;
+        at_ = at;
+        afterDot_ = !pair && c == '.';
+        return;
+      }
+    }
+    token.End = at;
+    at_ = at;
+    afterDot_ = false;
+    return;
+  }
 }
 
 BasicToken BasicLexer::Next() {
@@ -219,6 +366,8 @@ BasicToken BasicLexer::Next() {
   return token;
 }
 
+// Tokens are filled in where they are kept: copying a token that was just stored field by field
+// stalls the loads, which cannot take the bytes from the stores before them.
 TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
   while (true) {
     BasicToken& token = line.emplace_back();
@@ -232,98 +381,26 @@ TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineE
   }
 }
 
-// Tokens are filled in where they are kept, which saves copying each of them once more.
-void BasicLexer::Scan(BasicToken& token) {
-  while (true) {
-    SkipBlanks();
-    const std::size_t begin = at_;
-    if (at_ >= source_.size()) {
-      token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
-      return;
+// The end of the number literal at `at`: `&H` or `&O` digits when `radix`, else decimal digits
+// and points, with a type suffix.
+std::size_t BasicLexer::NumberEnd(std::size_t at, bool radix) const {
+  const char* const data = source_.data();
+  const std::size_t size = source_.size();
+  if (radix) {
+    const bool hex = Lower(data[at + 1]) == 'h';
+    at += 2;
+    while (at < size && (hex ? IsHexDigit(data[at]) : IsOctalDigit(data[at]))) {
+      ++at;
     }
-    const char c = source_[at_];
-    if (IsLineBreak(c)) {
-      ++at_;
-      if (c == '\r' && at_ < source_.size() && source_[at_] == '\n') {
-        ++at_;
-      }
-      Take(token, TokenKind::LineEnd, begin);
-      return;
+  } else {
+    while (at < size && (IsDigit(data[at]) || data[at] == '.')) {
+      ++at;
     }
-    if (c == '\'') {
-      SkipToLineEnd();
-      continue;
-    }
-    if (c == '"') {
-      std::size_t at = at_ + 1;
-      while (true) {
-        const std::size_t quote = quotes_.From(at);
-        const std::size_t lineBreak = lineBreaks_.From(at);
-        if (lineBreak < quote || quote == source_.size()) {
-          at_ = std::min(lineBreak, quote);
-          Take(token, TokenKind::Text, begin);
-          token.Closed = false;
-          return;
-        }
-        if (quote + 1 < source_.size() && source_[quote + 1] == '"') {
-          at = quote + 2;
-          continue;
-        }
-        at_ = quote + 1;
-        Take(token, TokenKind::Text, begin);
-        token.DoubledQuote = at != begin + 1;
-        return;
-      }
-    }
-    if (IsWordStart(c)) {
-      while (at_ < source_.size() && IsWordPart(source_[at_])) {
-        ++at_;
-      }
-      if (at_ < source_.size() && kWordSuffixes.find(source_[at_]) != std::string_view::npos) {
-        ++at_;
-      }
-      const Keyword keyword = KeywordOf(source_.substr(begin, at_ - begin));
-      // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
-      // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
-      if (!afterDot_ && keyword == Keyword::Rem) {
-        SkipToLineEnd();
-        continue;
-      }
-      Take(token, TokenKind::Word, begin);
-      token.Word = keyword;
-      return;
-    }
-    const bool radix = c == '&' && at_ + 2 < source_.size() &&
-                       ((Lower(source_[at_ + 1]) == 'h' && IsHexDigit(source_[at_ + 2])) ||
-                        (Lower(source_[at_ + 1]) == 'o' && IsOctalDigit(source_[at_ + 2])));
-    if (radix || IsDigit(c) ||
-        (c == '.' && at_ + 1 < source_.size() && IsDigit(source_[at_ + 1]))) {
-      if (radix) {
-        const bool hex = Lower(source_[at_ + 1]) == 'h';
-        at_ += 2;
-        while (at_ < source_.size() &&
-               (hex ? IsHexDigit(source_[at_]) : IsOctalDigit(source_[at_]))) {
-          ++at_;
-        }
-      } else {
-        while (at_ < source_.size() && (IsDigit(source_[at_]) || source_[at_] == '.')) {
-          ++at_;
-        }
-      }
-      if (at_ < source_.size() && kNumberSuffixes.find(source_[at_]) != std::string_view::npos) {
-        ++at_;
-      }
-      Take(token, TokenKind::Number, begin);
-      return;
-    }
-    const char next = at_ + 1 < source_.size() ? source_[at_ + 1] : '\0';
-    const bool pair = IsPair(c, next);
-    at_ += pair ? 2 : 1;
-    Take(token, TokenKind::Symbol, begin);
-    token.Symbol = SymbolCode(source_.substr(begin, at_ - begin));
-    afterDot_ = !pair && c == '.';
-    return;
   }
+  if (at < size && IsNumberSuffix(data[at])) {
+    ++at;
+  }
+  return at;
 }
 
 }  // namespace tarvix::detail

@@ -6,9 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ByteSearch.h"
-#include "LineBreakSearch.h"
-
 namespace tarvix::detail {
 
 enum class TokenKind {
@@ -86,19 +83,12 @@ class BasicLexer {
   /// source's end, and where the line end ends in `lineEnd`.
   TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
 
-  /// The lexer's search for line breaks, which a reader of the same source shares so that the
-  /// bytes are searched once between them.
-  LineBreakSearch& LineBreaks() { return lineBreaks_; }
-
  private:
   void Scan(BasicToken& token);
-  void SkipBlanks();
-  void SkipToLineEnd();
-  void Take(BasicToken& token, TokenKind kind, std::size_t begin);
+  std::size_t ContinuationEnd(std::size_t at) const;
+  std::size_t NumberEnd(std::size_t at, bool radix) const;
 
   std::string_view source_;
-  ByteSearch quotes_;
-  LineBreakSearch lineBreaks_;
   std::size_t at_ = 0;
   // Whether the last token was a `.`, after which `Rem` is a member's name.
   bool afterDot_ = false;

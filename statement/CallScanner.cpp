@@ -63,7 +63,7 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 }  // namespace
 
 CallScanner::CallScanner(std::string_view source)
-    : source_(source), lexer_(source), places_(source, lexer_.LineBreaks()) {
+    : source_(source), lexer_(source), places_(source) {
   // A line of a call or two seldom holds more tokens than this.
   constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
@@ -220,29 +220,33 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
   std::array<Argument, kArgumentCount + 1> split;
   std::size_t count = 0;
   if (shape.LastArgument > shape.FirstArgument) {
+    // Each argument is filled in where it is kept: copying one just stored field by field stalls.
     std::size_t depth = 0;
-    std::size_t offset = line_[shape.FirstArgument].Begin;
-    Argument argument{shape.FirstArgument, shape.FirstArgument, offset, {}, {}, false};
-    for (std::size_t at = shape.FirstArgument; count < split.size(); ++at) {
-      if (at == shape.LastArgument || (depth == 0 && IsSymbol(at, ","))) {
-        argument.Last = at;
-        argument.Offset = argument.First < at ? line_[argument.First].Begin : offset;
-        argument.Open = depth != 0;
-        split[count++] = argument;
-        if (at == shape.LastArgument) {
+    Argument* argument = &split[0];
+    *argument = {shape.FirstArgument, shape.FirstArgument, line_[shape.FirstArgument].Begin};
+    for (std::size_t at = shape.FirstArgument;; ++at) {
+      if (at == shape.LastArgument || (depth == 0 && line_[at].IsSymbol(","))) {
+        argument->Last = at;
+        argument->Open = depth != 0;
+        if (argument->First < at) {
+          argument->Offset = line_[argument->First].Begin;
+        }
+        ++count;
+        if (at == shape.LastArgument || count == split.size()) {
           break;
         }
-        offset = line_[at].End;
-        argument = {at + 1, at + 1, offset, {}, {}, false};
+        argument = &split[count];
+        *argument = {at + 1, at + 1, line_[at].End};
         continue;
       }
       const BasicToken& token = line_[at];
       // A string that its line ends, or a parenthesis closed that was not opened, would swallow
       // whatever is written after the argument; outside parentheses either keyword would end the
       // call's statement once it is written back.
-      if (!argument.Flaw && (!token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else) ||
-                             (token.IsSymbol(")") && depth == 0))) {
-        argument.Flaw = at;
+      if (argument->Flaw == kNoFlaw &&
+          (!token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else) ||
+           (token.IsSymbol(")") && depth == 0))) {
+        argument->Flaw = at;
       }
       if (token.IsSymbol("(")) {
         ++depth;
@@ -251,11 +255,13 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
       }
     }
   }
-  const std::span<const Argument> arguments = std::span(split).first(count);
-  std::array<std::optional<Argument>, kArgumentCount> slots;
+  const std::span<Argument> arguments = std::span(split).first(count);
+  // Pointers into the split arguments, which are named in place: copying an argument just stored
+  // field by field stalls.
+  std::array<const Argument*, kArgumentCount> slots{};
   bool named = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
-    Argument argument = arguments[index];
+    Argument& argument = arguments[index];
     std::size_t slot = index;
     if (argument.Last - argument.First >= 2 && line_[argument.First].Kind == TokenKind::Word &&
         IsSymbol(argument.First + 1, ":=")) {
@@ -281,15 +287,15 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
       return Refuse(outcome, span, "call", argument.Offset, "has more than five arguments");
     }
     if (argument.First < argument.Last || argument.Name) {
-      slots[slot] = argument;
+      slots[slot] = &argument;
     }
   }
   for (std::size_t slot = 0; slot < kArgumentCount; ++slot) {
     if (!slots[slot]) {
       continue;
     }
-    if (const auto flaw = slots[slot]->Flaw) {
-      const BasicToken& token = line_[*flaw];
+    if (const std::size_t flaw = slots[slot]->Flaw; flaw != kNoFlaw) {
+      const BasicToken& token = line_[flaw];
       const std::string reason = !token.Closed ? "holds a string that is not closed on its line"
                                  : token.Kind == TokenKind::Word
                                      ? "holds the keyword " + std::string(TextOf(token))
@@ -360,8 +366,8 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
   Place(outcome);
 }
 
-std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& argument,
-                                                 std::string& text, ArgumentSource& source) {
+std::optional<ReadRefusal> CallScanner::ReadText(const Argument* argument, std::string& text,
+                                                 ArgumentSource& source) {
   text.clear();
   source = {};
   if (!argument || argument->First == argument->Last) {
@@ -384,8 +390,7 @@ std::optional<ReadRefusal> CallScanner::ReadText(const std::optional<Argument>& 
   return std::nullopt;
 }
 
-std::optional<ReadRefusal> CallScanner::ReadStyle(const std::optional<Argument>& argument,
-                                                  ReadCall& call) {
+std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, ReadCall& call) {
   if (!argument || argument->First == argument->Last) {
     return std::nullopt;
   }

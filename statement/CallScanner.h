@@ -9,7 +9,6 @@
 
 #include "BasicLexer.h"
 #include "CallReader.h"
-#include "LineBreakSearch.h"
 #include "SourcePlaces.h"
 #include "VariableBuildUp.h"
 
@@ -23,15 +22,17 @@ class CallScanner {
   std::vector<CallOutcome> ReadAll();
 
  private:
+  static constexpr std::size_t kNoFlaw = static_cast<std::size_t>(-1);
+
   // One argument as it stands between the separators: its value's tokens and where it begins.
   struct Argument {
     std::size_t First = 0;
     std::size_t Last = 0;
     std::size_t Offset = 0;
-    std::optional<std::size_t> Name;
+    std::optional<std::size_t> Name = {};
     // The first token that would not read the same once written back, found as the arguments
     // are split so that their tokens are walked once; reported only after the names are checked.
-    std::optional<std::size_t> Flaw;
+    std::size_t Flaw = kNoFlaw;
     // A parenthesis is left open at the argument's end.
     bool Open = false;
   };
@@ -52,9 +53,9 @@ class CallScanner {
   std::size_t ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
                          std::vector<CallOutcome>& calls);
   void ReadArguments(const Shape& shape, CallOutcome& outcome);
-  std::optional<ReadRefusal> ReadText(const std::optional<Argument>& argument, std::string& text,
+  std::optional<ReadRefusal> ReadText(const Argument* argument, std::string& text,
                                       ArgumentSource& source);
-  std::optional<ReadRefusal> ReadStyle(const std::optional<Argument>& argument, ReadCall& call);
+  std::optional<ReadRefusal> ReadStyle(const Argument* argument, ReadCall& call);
 
   void Refuse(CallOutcome& outcome, SourceSpan span, std::string argument, std::size_t offset,
               std::string reason);

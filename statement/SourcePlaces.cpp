@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "ByteScan.h"
 #include "LineContinuation.h"
 
 namespace tarvix {
 
-SourcePlaces::SourcePlaces(std::string_view text)
-    : text_(text), ownLineBreaks_(std::in_place, text), lineBreaks_(*ownLineBreaks_) {}
-
-SourcePlaces::SourcePlaces(std::string_view text, detail::LineBreakSearch& lineBreaks)
-    : text_(text), lineBreaks_(lineBreaks) {}
+SourcePlaces::SourcePlaces(std::string_view text) : text_(text) {}
 
 SourcePlace SourcePlaces::At(std::size_t offset) {
   offset = std::min(offset, text_.size());
@@ -25,7 +22,7 @@ SourcePlace SourcePlaces::At(std::size_t offset) {
     }
   }
   while (at_ < offset) {
-    const std::size_t stop = std::min(lineBreaks_.From(at_), offset);
+    const std::size_t stop = std::min(detail::NextLineBreak(text_, at_), offset);
     place_.Column += CharacterCount(text_.substr(at_, stop - at_));
     at_ = stop;
     if (at_ == offset) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "CallReader.h"
-#include "LineBreakSearch.h"
 
 namespace tarvix {
 
@@ -15,9 +13,6 @@ namespace tarvix {
 class SourcePlaces {
  public:
   explicit SourcePlaces(std::string_view text);
-  /// Shares the search for line breaks of a reader of the same text, so that the bytes are
-  /// searched once between them.
-  SourcePlaces(std::string_view text, detail::LineBreakSearch& lineBreaks);
   SourcePlaces(const SourcePlaces&) = delete;
   SourcePlaces& operator=(const SourcePlaces&) = delete;
 
@@ -25,8 +20,6 @@ class SourcePlaces {
 
  private:
   std::string_view text_;
-  std::optional<detail::LineBreakSearch> ownLineBreaks_;
-  detail::LineBreakSearch& lineBreaks_;
   std::size_t at_ = 0;
   std::size_t lineBegin_ = 0;
   SourcePlace place_;

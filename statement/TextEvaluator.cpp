@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "LineBreakSearch.h"
+#include "ByteScan.h"
 #include "Utf8.h"
 
 namespace tarvix::detail {
@@ -139,6 +139,12 @@ bool TextEvaluator::Character(bool wide, std::string& out) {
     return false;
   }
   ++at_;
+  // Most are ASCII, a byte of its own, which spares building the character's bytes.
+  if (*code <= kLastAscii) {
+    const char byte = static_cast<char>(*code);
+    AppendTerm(out, {&byte, 1});
+    return true;
+  }
   std::string character;
   AppendUtf8(character, static_cast<char32_t>(*code));
   AppendTerm(out, character);
@@ -168,10 +174,9 @@ void TextEvaluator::AppendTerm(std::string& out, std::string_view term) {
 std::string TextEvaluator::WithLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  LineBreakSearch lineBreaks(text);
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t lineBreak = lineBreaks.From(at);
+    const std::size_t lineBreak = NextLineBreak(text, at);
     out.append(text.substr(at, lineBreak - at));
     if (lineBreak == text.size()) {
       break;
