@@ -56,22 +56,17 @@ std::optional<SourceFile> SourceFile::Read(std::string bytes, std::string_view n
   PlaceWalk walk(file.bytes_);
   for (tarvix::CallOutcome& outcome : ReadCalls(source, all)) {
     CallInFile call;
-    if (file.stored_) {
-      const tarvix::StoredModule& module = opening.Module;
-      call.Begin = walk.At(module.FileOffset(outcome.Span.Begin));
-      if (outcome.Refusal && outcome.Refusal->Offset < outcome.Span.End) {
-        call.Refused = walk.At(module.FileOffset(outcome.Refusal->Offset));
-      }
-      call.End = walk.At(module.FileOffset(outcome.Span.End));
-      if (outcome.Refusal && outcome.Refusal->Offset >= outcome.Span.End) {
-        call.Refused = walk.At(module.FileOffset(outcome.Refusal->Offset));
-      }
-    } else {
-      call.Begin = {outcome.Span.Begin, outcome.BeginPlace};
-      call.End = {outcome.Span.End, outcome.EndPlace};
-      if (outcome.Refusal) {
-        call.Refused = {outcome.Refusal->Offset, outcome.Refusal->Place};
-      }
+    // The places count in the file's own bytes, which for a stored module are not its source's.
+    const auto fileOffset = [&](std::size_t offset) {
+      return file.stored_ ? opening.Module.FileOffset(offset) : offset;
+    };
+    call.Begin = walk.At(fileOffset(outcome.Span.Begin));
+    if (outcome.Refusal && outcome.Refusal->Offset < outcome.Span.End) {
+      call.Refused = walk.At(fileOffset(outcome.Refusal->Offset));
+    }
+    call.End = walk.At(fileOffset(outcome.Span.End));
+    if (outcome.Refusal && outcome.Refusal->Offset >= outcome.Span.End) {
+      call.Refused = walk.At(fileOffset(outcome.Refusal->Offset));
     }
     call.Outcome = std::move(outcome);
     file.calls_.push_back(std::move(call));

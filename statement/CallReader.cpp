@@ -30,7 +30,7 @@ std::optional<CallOutcome> ReadOneMsgBoxCall(std::string_view source) {
   if (calls.size() > 1) {
     CallOutcome second = std::move(calls[1]);
     second.Call.reset();
-    second.Refusal = ReadRefusal{"call", second.Span.Begin, second.BeginPlace,
+    second.Refusal = ReadRefusal{"call", second.Span.Begin, PlaceOf(source, second.Span.Begin),
                                  "is a second call, where one alone was expected"};
     return second;
   }

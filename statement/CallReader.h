@@ -111,11 +111,10 @@ struct ReadRefusal {
 
 /// One call in the source: read, or refused.
 struct CallOutcome {
-  /// The call's span, as far as it could be told; for a refusal at least the word `MsgBox`.
+  /// The call's span, as far as it could be told; for a refusal at least the word `MsgBox`. Its
+  /// places are left to the reader's user (PlaceOf, SourcePlaces), who may count them otherwise:
+  /// counting them for every call cost a tenth of the time of reading one.
   SourceSpan Span;
-  /// The places of the span's first byte and of the byte just past it.
-  SourcePlace BeginPlace;
-  SourcePlace EndPlace;
   std::optional<ReadCall> Call;
   std::optional<ReadRefusal> Refusal;
 };

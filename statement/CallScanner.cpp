@@ -453,13 +453,11 @@ void CallScanner::Refuse(CallOutcome& outcome, SourceSpan span, std::string argu
   Place(outcome);
 }
 
-// The places are asked for in the order they stand in the source.
+// The refusals' places are asked for in the order they stand in the source.
 void CallScanner::Place(CallOutcome& outcome) {
-  outcome.BeginPlace = places_.At(outcome.Span.Begin);
   if (outcome.Refusal) {
     outcome.Refusal->Place = places_.At(outcome.Refusal->Offset);
   }
-  outcome.EndPlace = places_.At(outcome.Span.End);
 }
 
 }  // namespace tarvix::detail

@@ -22,7 +22,8 @@ SourcePlace SourcePlaces::At(std::size_t offset) {
     }
   }
   while (at_ < offset) {
-    const std::size_t stop = std::min(detail::NextLineBreak(text_, at_), offset);
+    // Bounded by `offset`, so that places asked along one long line do not search on to its end.
+    const std::size_t stop = detail::NextLineBreak(text_.substr(0, offset), at_);
     place_.Column += CharacterCount(text_.substr(at_, stop - at_));
     at_ = stop;
     if (at_ == offset) {

@@ -1,6 +1,7 @@
 // Feeds arbitrary Basic source to the reader and checks what every reading must satisfy: the
-// outcomes' spans lie inside the text and in order, their places are those PlaceOf counts, and a
-// call read and written back reads again as the same box; written once more, it stays as it is.
+// outcomes' spans lie inside the text and in order, a refusal's place is the one PlaceOf counts,
+// and a call read and written back reads again as the same box; written once more, it stays as it
+// is.
 
 #include <cstdint>
 #include <cstdio>
@@ -86,9 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
               outcome.Span.End <= size,
           "a span is out of order or out of the text");
     previousEnd = outcome.Span.End;
-    Check(outcome.BeginPlace == tarvix::PlaceOf(source, outcome.Span.Begin) &&
-              outcome.EndPlace == tarvix::PlaceOf(source, outcome.Span.End),
-          "a span's places are wrong");
     Check(outcome.Call.has_value() != outcome.Refusal.has_value(), "read neither or both ways");
     if (outcome.Refusal) {
       Check(outcome.Refusal->Offset >= outcome.Span.Begin &&

@@ -11,6 +11,7 @@
 #include "BuilderSettings.h"
 #include "CallWriter.h"
 #include "ReadBack.h"
+#include "SourcePlaces.h"
 #include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
@@ -158,12 +159,49 @@ TEST(ReadMsgBoxCalls, PlacesCountLinesAndCharacters) {
   const std::string_view source = "x = 1\r\n' é\nIf é = 1 Then MsgBox \"é\", _\r\n  16\rMsgBox 1";
   const auto calls = ReadMsgBoxCalls(source);
   ASSERT_EQ(calls.size(), 2u);
-  for (const CallOutcome& call : calls) {
-    EXPECT_EQ(call.BeginPlace, PlaceOf(source, call.Span.Begin));
-    EXPECT_EQ(call.EndPlace, PlaceOf(source, call.Span.End));
+  EXPECT_EQ(PlaceOf(source, calls[0].Span.Begin), (SourcePlace{3, 15}));
+  EXPECT_EQ(PlaceOf(source, calls[0].Span.End), (SourcePlace{4, 5}));
+  EXPECT_EQ(PlaceOf(source, calls[1].Span.Begin), (SourcePlace{5, 1}));
+}
+
+// Places are counted sixteen bytes a step, so line breaks and characters of several bytes are
+// put everywhere about the steps' edges, and the places asked in order and out of it.
+TEST(PlaceOf, CountsAsOneByteAtATimeWouldWherePiecesFall) {
+  const auto naive = [](std::string_view text, std::size_t offset) {
+    SourcePlace place;
+    for (std::size_t at = 0; at < offset; ++at) {
+      const char c = text[at];
+      if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
+        place = {place.Line + 1, 1};
+      } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++place.Column;
+      }
+    }
+    return place;
+  };
+  std::mt19937 random(20261220);
+  const std::string_view pieces[] = {"a",  "ab", "\xC3\xA9", "\xE2\x82\xAC",
+                                     "\r", "\n", "\r\n",     " "};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const std::size_t count = random() % 90;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Long runs without a line break, so that whole steps are counted too.
+      text += random() % 4 == 0 ? pieces[random() % std::size(pieces)] : "x";
+    }
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at <= text.size(); at += 1 + random() % 7) {
+      offsets.push_back(at);
+    }
+    SourcePlaces places(text);
+    for (const std::size_t offset : offsets) {
+      EXPECT_EQ(places.At(offset), naive(text, offset))
+          << ::testing::PrintToString(text) << " at " << offset;
+    }
+    const std::size_t back = offsets[random() % offsets.size()];
+    EXPECT_EQ(places.At(back), naive(text, back))
+        << ::testing::PrintToString(text) << " back at " << back;
   }
-  EXPECT_EQ(calls[0].BeginPlace, (SourcePlace{3, 15}));
-  EXPECT_EQ(calls[0].EndPlace, (SourcePlace{4, 5}));
 }
 
 TEST(ReadMsgBoxCalls, PlacesCountLongLinesOfManyBytesACharacter) {
@@ -174,8 +212,8 @@ TEST(ReadMsgBoxCalls, PlacesCountLongLinesOfManyBytesACharacter) {
   const std::string source = "' " + message + "\r\nx = 1: MsgBox \"" + message + "\", 16\r\n";
   const auto calls = ReadMsgBoxCalls(source);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].BeginPlace, (SourcePlace{2, 8}));
-  EXPECT_EQ(calls[0].EndPlace, (SourcePlace{2, 8 + 7 + 3002 + 4}));
+  EXPECT_EQ(PlaceOf(source, calls[0].Span.Begin), (SourcePlace{2, 8}));
+  EXPECT_EQ(PlaceOf(source, calls[0].Span.End), (SourcePlace{2, 8 + 7 + 3002 + 4}));
 }
 
 TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
