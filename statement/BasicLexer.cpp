@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "ByteScan.h"
 
@@ -78,6 +80,7 @@ struct KeywordName {
 
 constexpr KeywordName kKeywords[] = {
     {"As", Keyword::As},
+    {"Or", Keyword::Or},
     {"Sub", Keyword::Declaring},
     {"Get", Keyword::Declaring},
     {"Let", Keyword::Declaring},
@@ -160,11 +163,23 @@ constexpr std::array<KeywordSlot, std::size_t{1} << kSlotBits> kKeywordSlots = [
   return slots;
 }();
 
-Keyword KeywordOf(std::string_view word) {
-  if (word.size() > kLongestKeyword) {
+// The keyword of the word of `length` bytes at `word`, after which the source holds `available`
+// bytes; eight of them are read at once where they are there.
+Keyword KeywordOf(const char* word, std::size_t length, std::size_t available) {
+  if (length > kLongestKeyword) {
     return Keyword::None;
   }
-  const std::uint64_t key = WordKey(word);
+  std::uint64_t key = 0;
+  if (available >= sizeof key) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kLowerCase = 0x2020202020202020;
+    std::memcpy(&key, word, sizeof key);
+    const std::uint64_t kept =
+        length == sizeof key ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+    key = (key | kLowerCase) & kept;
+  } else {
+    key = WordKey({word, length});
+  }
   const KeywordSlot& slot = kKeywordSlots[SlotOf(key, kSlotMultiplier)];
   return slot.Key == key ? slot.Code : Keyword::None;
 }
@@ -190,16 +205,6 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
   if (!literal.empty() && IsNumberSuffix(literal.back())) {
     suffix = literal.back();
     literal.remove_suffix(1);
-  }
-  // Most literals are a few decimal digits, which need no general conversion.
-  constexpr std::size_t kShortDigits = 4;
-  if (!literal.empty() && literal.size() <= kShortDigits &&
-      std::ranges::all_of(literal, [](char c) { return IsDigit(c); })) {
-    std::int64_t value = 0;
-    for (const char c : literal) {
-      value = value * 10 + (c - '0');
-    }
-    return value;
   }
   int base = 10;
   if (literal.size() > 2 && literal[0] == '&') {
@@ -296,7 +301,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
       case CharClass::Quote:
         ++at;
         while (true) {
-          at = FirstOf<'"', '\r', '\n'>(source_, at);
+          at = LiteralStop(at);
           if (at == size || data[at] != '"') {
             token.Closed = false;
             break;
@@ -318,7 +323,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         if (at < size && IsWordSuffix(data[at])) {
           ++at;
         }
-        const Keyword keyword = KeywordOf({data + begin, at - begin});
+        const Keyword keyword = KeywordOf(data + begin, at - begin, size - begin);
         // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
         // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
         if (!afterDot_ && keyword == Keyword::Rem) {
@@ -379,6 +384,23 @@ TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineE
       return kind;
     }
   }
+}
+
+// Where a string literal's text that goes on from `at` stops: at its next quote, or at a line
+// break before it. The library's search for one byte outruns a search for three of our own on a
+// long literal; bounded by the quote, the searches for the line breaks stay linear in any text.
+std::size_t BasicLexer::LiteralStop(std::size_t at) const {
+  const char* const data = source_.data();
+  const void* quote = std::memchr(data + at, '"', source_.size() - at);
+  std::size_t stop = quote == nullptr
+                         ? source_.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
+  for (const char lineBreak : {'\r', '\n'}) {
+    if (const void* hit = std::memchr(data + at, lineBreak, stop - at)) {
+      stop = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    }
+  }
+  return stop;
 }
 
 // The end of the number literal at `at`: `&H` or `&O` digits when `radix`, else decimal digits

@@ -37,6 +37,7 @@ enum class Keyword : std::uint8_t {
   Chr,
   /// `ChrW` or `ChrW$`.
   ChrW,
+  Or,
   /// A word after which `MsgBox` is a name being declared: `Sub`, `Dim`, `GoTo`, ... (and `As`).
   Declaring,
 };
@@ -87,6 +88,7 @@ class BasicLexer {
   void Scan(BasicToken& token);
   std::size_t ContinuationEnd(std::size_t at) const;
   std::size_t NumberEnd(std::size_t at, bool radix) const;
+  std::size_t LiteralStop(std::size_t at) const;
 
   std::string_view source_;
   std::size_t at_ = 0;
@@ -98,6 +100,19 @@ class BasicLexer {
 /// are Integers and wrap negative (`&HFFFF` is -1) unless `&` makes them Longs; nothing for a
 /// literal with a fraction or beyond a Long.
 std::optional<std::int64_t> NumberValue(std::string_view literal);
+
+/// NumberValue, with the literals of one or two decimal digits, nearly all that code holds (the
+/// 13 of `Chr(13)`), told inline.
+inline std::optional<std::int64_t> QuickNumberValue(std::string_view literal) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (literal.size() == 1 && digit(literal[0])) {
+    return literal[0] - '0';
+  }
+  if (literal.size() == 2 && digit(literal[0]) && digit(literal[1])) {
+    return (literal[0] - '0') * 10 + (literal[1] - '0');
+  }
+  return NumberValue(literal);
+}
 
 /// Whether two words are the same in Basic, which ignores the case of ASCII letters.
 inline bool SameWord(std::string_view a, std::string_view b) {

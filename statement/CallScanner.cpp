@@ -243,15 +243,17 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
       // A string that its line ends, or a parenthesis closed that was not opened, would swallow
       // whatever is written after the argument; outside parentheses either keyword would end the
       // call's statement once it is written back.
-      if (argument->Flaw == kNoFlaw &&
-          (!token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else) ||
-           (token.IsSymbol(")") && depth == 0))) {
-        argument->Flaw = at;
-      }
+      bool flaw = false;
       if (token.IsSymbol("(")) {
         ++depth;
-      } else if (token.IsSymbol(")") && depth > 0) {
-        --depth;
+      } else if (token.IsSymbol(")")) {
+        flaw = depth == 0;
+        depth -= depth > 0 ? 1 : 0;
+      } else {
+        flaw = !token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else);
+      }
+      if (flaw && argument->Flaw == kNoFlaw) {
+        argument->Flaw = at;
       }
     }
   }

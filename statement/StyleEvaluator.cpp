@@ -1,6 +1,7 @@
 #include "StyleEvaluator.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -18,18 +19,29 @@ struct NamedValue {
   Dialect Language;
 };
 
-// Every style constant of every dialect, taken from the style tables. A name that VB4 lacks but
-// VB6 has is VB6's own.
-const std::vector<NamedValue>& NamedValues() {
-  static const std::vector<NamedValue> values = [] {
-    std::vector<NamedValue> all;
-    auto add = [&all](const DialectNames& names, std::int32_t value) {
+// A name's hash, blind to the case of ASCII letters as Basic is.
+std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kBasis = 0xCBF29CE484222325;
+  constexpr std::uint64_t kPrime = 0x100000001B3;
+  std::uint64_t hash = kBasis;
+  for (const char c : name) {
+    hash = (hash ^ (static_cast<unsigned char>(c) | 0x20U)) * kPrime;
+  }
+  return hash;
+}
+
+// Every style constant of every dialect, taken from the style tables, in a table that a name's
+// hash points into: comparing a word with every name of its length cost a good part of the time
+// of reading a style.
+class NamedValues {
+ public:
+  NamedValues() {
+    auto add = [this](const DialectNames& names, std::int32_t value) {
       for (const Dialect dialect : Dialects()) {
         const std::string_view name = names.In(dialect);
-        const bool known = std::ranges::any_of(
-            all, [name](const NamedValue& entry) { return entry.Name == name; });
-        if (!name.empty() && !known) {
-          all.push_back({name, value, dialect});
+        // A name that VB4 lacks but VB6 has is VB6's own: the dialect it is first found in.
+        if (!name.empty() && Find(name) == nullptr) {
+          Put({name, value, dialect});
         }
       }
     };
@@ -42,12 +54,46 @@ const std::vector<NamedValue>& NamedValues() {
         add(row.Names, row.ItemNumber);
       }
     }
-    // By length, so that a word is compared only with the names as long as it; stable, so that
-    // the dialect that a name is first found in stays the one it is taken from.
-    std::ranges::stable_sort(all, {}, [](const NamedValue& entry) { return entry.Name.size(); });
-    return all;
+  }
+
+  const NamedValue* Find(std::string_view name) const {
+    for (std::size_t slot = SlotOf(name);; slot = (slot + 1) % kSlots) {
+      if (slots_[slot] < 0) {
+        return nullptr;
+      }
+      const NamedValue& entry = values_[static_cast<std::size_t>(slots_[slot])];
+      if (SameWord(entry.Name, name)) {
+        return &entry;
+      }
+    }
+  }
+
+ private:
+  // Several times the names there are, so that a search seldom goes past its first slot.
+  static constexpr std::size_t kSlots = 512;
+
+  static std::size_t SlotOf(std::string_view name) { return NameHash(name) % kSlots; }
+
+  void Put(const NamedValue& entry) {
+    std::size_t slot = SlotOf(entry.Name);
+    while (slots_[slot] >= 0) {
+      slot = (slot + 1) % kSlots;
+    }
+    slots_[slot] = static_cast<std::int16_t>(values_.size());
+    values_.push_back(entry);
+  }
+
+  std::vector<NamedValue> values_;
+  std::array<std::int16_t, kSlots> slots_ = [] {
+    std::array<std::int16_t, kSlots> empty{};
+    empty.fill(-1);
+    return empty;
   }();
-  return values;
+};
+
+const NamedValues& StyleNames() {
+  static const NamedValues names;
+  return names;
 }
 
 // Far beyond any style, so that no sum of such terms leaves 64 bits.
@@ -64,11 +110,6 @@ std::string_view StyleEvaluator::TextOf(const BasicToken& token) const {
 
 bool StyleEvaluator::AtSymbol(std::string_view symbol) const {
   return at_ < tokens_.size() && tokens_[at_].IsSymbol(symbol);
-}
-
-bool StyleEvaluator::AtWord(std::string_view word) const {
-  return at_ < tokens_.size() && tokens_[at_].Kind == TokenKind::Word &&
-         SameWord(TextOf(tokens_[at_]), word);
 }
 
 void StyleEvaluator::Refuse(std::string reason) {
@@ -93,7 +134,7 @@ StyleSum StyleEvaluator::Evaluate() {
 // `Or` binds more loosely than `+`, as in Basic.
 std::optional<std::int64_t> StyleEvaluator::Disjunction(int depth) {
   auto value = Sum(depth);
-  while (value && AtWord("Or")) {
+  while (value && at_ < tokens_.size() && tokens_[at_].Is(Keyword::Or)) {
     ++at_;
     const auto next = Sum(depth);
     if (!next) {
@@ -134,7 +175,7 @@ std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
     return value;
   }
   if (token.Kind == TokenKind::Number) {
-    const auto value = NumberValue(TextOf(token));
+    const auto value = QuickNumberValue(TextOf(token));
     if (!value || *value > kLargest || *value < -kLargest) {
       Refuse("holds " + std::string(TextOf(token)) +
              ", which is no whole number that a style can be");
@@ -145,11 +186,8 @@ std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
   }
   if (token.Kind == TokenKind::Word) {
     const std::string_view word = TextOf(token);
-    const auto sameLength = std::ranges::equal_range(
-        NamedValues(), word.size(), {}, [](const NamedValue& entry) { return entry.Name.size(); });
-    const auto entry = std::ranges::find_if(
-        sameLength, [word](const NamedValue& entry) { return SameWord(entry.Name, word); });
-    if (entry == sameLength.end()) {
+    const NamedValue* entry = StyleNames().Find(word);
+    if (entry == nullptr) {
       Refuse("holds " + std::string(word) + ", which is not a constant");
       return std::nullopt;
     }

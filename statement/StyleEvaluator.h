@@ -35,7 +35,6 @@ class StyleEvaluator {
   std::optional<std::int64_t> Sum(int depth);
   std::optional<std::int64_t> Term(int depth);
   bool AtSymbol(std::string_view symbol) const;
-  bool AtWord(std::string_view word) const;
   std::string_view TextOf(const BasicToken& token) const;
   void Refuse(std::string reason);
 

@@ -132,7 +132,7 @@ bool TextEvaluator::Character(bool wide, std::string& out) {
   if (!AtSymbol("(") || at_ + 2 >= tokens_.size() || tokens_[at_ + 1].Kind != TokenKind::Number) {
     return false;
   }
-  const auto code = NumberValue(TextOf(tokens_[at_ + 1]));
+  const auto code = QuickNumberValue(TextOf(tokens_[at_ + 1]));
   at_ += 2;
   if (!code || !AtSymbol(")") || *code < 0 || *code > (wide ? kLastBmp : kLastAscii) ||
       (*code >= kFirstSurrogate && *code <= kLastSurrogate)) {
