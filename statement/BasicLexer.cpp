@@ -260,13 +260,14 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
   return after;
 }
 
-// Inlined into the loop of NextLine, which saves a call for every token; the bytes are walked
-// through locals rather than the members, which the stores into the token
-// would otherwise make the compiler load again for every byte.
-[[gnu::always_inline]] inline void BasicLexer::Scan(BasicToken& token) {
+// Inlined into the loop of NextLine, which saves a call for every token. The token's fields are
+// kept in locals and stored once at the end, and the place is kept by the caller: stores into the
+// members would make the compiler load them again for every byte.
+[[gnu::always_inline]] inline void BasicLexer::Scan(BasicToken& token, std::size_t& place,
+                                                    bool& afterDot) const {
   const char* const data = source_.data();
   const std::size_t size = source_.size();
-  std::size_t at = at_;
+  std::size_t at = place;
   while (true) {
     while (at < size) {
       const char c = data[at];
@@ -281,11 +282,15 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
       at = after;
     }
     const std::size_t begin = at;
-    token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
     if (at >= size) {
-      at_ = at;
+      place = at;
+      token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
       return;
     }
+    TokenKind kind = TokenKind::End;
+    bool closed = true;
+    bool doubled = false;
+    Keyword word = Keyword::None;
     const char c = data[at];
     switch (kClasses[static_cast<unsigned char>(c)]) {
       case CharClass::LineBreak:
@@ -293,7 +298,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         if (c == '\r' && at < size && data[at] == '\n') {
           ++at;
         }
-        token.Kind = TokenKind::LineEnd;
+        kind = TokenKind::LineEnd;
         break;
       case CharClass::Apostrophe:
         at = NextLineBreak(source_, at);
@@ -303,17 +308,17 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         while (true) {
           at = LiteralStop(at);
           if (at == size || data[at] != '"') {
-            token.Closed = false;
+            closed = false;
             break;
           }
           ++at;
           if (at == size || data[at] != '"') {
             break;
           }
-          token.DoubledQuote = true;
+          doubled = true;
           ++at;
         }
-        token.Kind = TokenKind::Text;
+        kind = TokenKind::Text;
         break;
       case CharClass::Letter: {
         ++at;
@@ -326,17 +331,17 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         const Keyword keyword = KeywordOf(data + begin, at - begin, size - begin);
         // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
         // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
-        if (!afterDot_ && keyword == Keyword::Rem) {
+        if (!afterDot && keyword == Keyword::Rem) {
           at = NextLineBreak(source_, at);
           continue;
         }
-        token.Kind = TokenKind::Word;
-        token.Word = keyword;
+        kind = TokenKind::Word;
+        word = keyword;
         break;
       }
       case CharClass::Digit:
         at = NumberEnd(at, false);
-        token.Kind = TokenKind::Number;
+        kind = TokenKind::Number;
         break;
       default: {
         const char next = at + 1 < size ? data[at + 1] : '\0';
@@ -345,41 +350,45 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
                             (Lower(next) == 'o' && IsOctalDigit(data[at + 2])));
         if (radix || (c == '.' && IsDigit(next))) {
           at = NumberEnd(at, radix);
-          token.Kind = TokenKind::Number;
+          kind = TokenKind::Number;
           break;
         }
         const bool pair = IsPair(c, next);
         at += pair ? 2 : 1;
-        token.Kind = TokenKind::Symbol;
-        token.Symbol = SymbolCode({data + begin, at - begin});
-        token.End = at;
-        at_ = at;
-        afterDot_ = !pair && c == '.';
+        kind = TokenKind::Symbol;
+        place = at;
+        afterDot = !pair && c == '.';
+        token = {kind,         begin, at, true, false, SymbolCode({data + begin, at - begin}),
+                 Keyword::None};
         return;
       }
     }
-    token.End = at;
-    at_ = at;
-    afterDot_ = false;
+    place = at;
+    afterDot = false;
+    token = {kind, begin, at, closed, doubled, 0, word};
     return;
   }
 }
 
 BasicToken BasicLexer::Next() {
   BasicToken token;
-  Scan(token);
+  Scan(token, at_, afterDot_);
   return token;
 }
 
-// Tokens are filled in where they are kept: copying a token that was just stored field by field
-// stalls the loads, which cannot take the bytes from the stores before them.
+// Tokens are filled in where they are kept: copying a token just stored field by field stalls
+// its loads, which cannot take their bytes from the stores before them.
 TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+  std::size_t at = at_;
+  bool afterDot = afterDot_;
   while (true) {
     BasicToken& token = line.emplace_back();
-    Scan(token);
+    Scan(token, at, afterDot);
     if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
-      const TokenKind kind = token.Kind;
+      at_ = at;
+      afterDot_ = afterDot;
       lineEnd = token.End;
+      const TokenKind kind = token.Kind;
       line.pop_back();
       return kind;
     }

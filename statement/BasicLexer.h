@@ -85,7 +85,7 @@ class BasicLexer {
   TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
 
  private:
-  void Scan(BasicToken& token);
+  void Scan(BasicToken& token, std::size_t& place, bool& afterDot) const;
   std::size_t ContinuationEnd(std::size_t at) const;
   std::size_t NumberEnd(std::size_t at, bool radix) const;
   std::size_t LiteralStop(std::size_t at) const;
