@@ -284,7 +284,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
     const std::size_t begin = at;
     if (at >= size) {
       place = at;
-      token = {TokenKind::End, begin, begin, true, false, 0, Keyword::None};
+      token = {.Begin = begin, .End = begin};
       return;
     }
     TokenKind kind = TokenKind::End;
@@ -358,14 +358,21 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         kind = TokenKind::Symbol;
         place = at;
         afterDot = !pair && c == '.';
-        token = {kind,         begin, at, true, false, SymbolCode({data + begin, at - begin}),
-                 Keyword::None};
+        token = {.Begin = begin,
+                 .End = at,
+                 .Kind = kind,
+                 .Symbol = SymbolCode({data + begin, at - begin})};
         return;
       }
     }
     place = at;
     afterDot = false;
-    token = {kind, begin, at, closed, doubled, 0, word};
+    token = {.Begin = begin,
+             .End = at,
+             .Kind = kind,
+             .Closed = closed,
+             .DoubledQuote = doubled,
+             .Word = word};
     return;
   }
 }

@@ -8,7 +8,7 @@
 
 namespace tarvix::detail {
 
-enum class TokenKind {
+enum class TokenKind : std::uint8_t {
   /// A name or keyword, with its type suffix (`Chr$`).
   Word,
   /// A number literal: decimal, `&H` or `&O`, with its type suffix.
@@ -52,17 +52,18 @@ constexpr std::uint16_t SymbolCode(std::string_view symbol) {
 
 /// A token as a byte span of the source.
 struct BasicToken {
-  TokenKind Kind = TokenKind::End;
+  // The small fields after the offsets, so that a token takes 24 bytes rather than 32.
   std::size_t Begin = 0;
   std::size_t End = 0;
+  TokenKind Kind = TokenKind::End;
   /// False for a string literal that the line ends before its closing quote.
   bool Closed = true;
   /// A string literal that holds `""`, which stands for one quote.
   bool DoubledQuote = false;
-  /// The symbol's SymbolCode; 0 for the other kinds.
-  std::uint16_t Symbol = 0;
   /// The word's Keyword; None for the other kinds.
   Keyword Word = Keyword::None;
+  /// The symbol's SymbolCode; 0 for the other kinds.
+  std::uint16_t Symbol = 0;
 
   bool IsSymbol(std::string_view symbol) const { return Symbol == SymbolCode(symbol); }
   bool Is(Keyword keyword) const { return Word == keyword; }
