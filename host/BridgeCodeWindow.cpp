@@ -93,10 +93,9 @@ class BridgeCodeWindow::Answer {
     waiting_ = waiting;
     window_->waiting_.emplace(number_, this);
     // Precise: a coarse timer may fire up to a twentieth early, and the limit is a promise.
-    QTimer::singleShot(kAnswerTimeoutMs, Qt::PreciseTimer, window_.data(),
-                       [window = window_.data(), number = number_] {
-                         window->Resume(number, std::nullopt);
-                       });
+    QTimer::singleShot(
+        kAnswerTimeoutMs, Qt::PreciseTimer, window_.data(),
+        [window = window_.data(), number = number_] { window->Resume(number, std::nullopt); });
   }
   QStringList await_resume() {
     if (!fields_) {

@@ -9,8 +9,7 @@
 
 namespace tarvix {
 
-HostCodePane::HostCodePane(const QDBusConnection& connection, CodeWindow& window,
-                           QObject* parent)
+HostCodePane::HostCodePane(const QDBusConnection& connection, CodeWindow& window, QObject* parent)
     : QObject(parent),
       connection_(connection),
       window_(window),
@@ -41,10 +40,9 @@ Async<> HostCodePane::Answering(QDBusMessage call) {
   QDBusMessage reply;
   try {
     const CodeSelection selection = co_await window_.Selection();
-    reply = call.createReply(QVariantList{selection.Start.Line, selection.Start.Column,
-                                          selection.End.Line, selection.End.Column,
-                                          selection.Cursor.Line, selection.Cursor.Column,
-                                          selection.Text});
+    reply = call.createReply(QVariantList{
+        selection.Start.Line, selection.Start.Column, selection.End.Line, selection.End.Column,
+        selection.Cursor.Line, selection.Cursor.Column, selection.Text});
   } catch (const CallError& error) {
     reply = call.createErrorReply(QString::fromStdString(error.Name()),
                                   QString::fromUtf8(error.what()));

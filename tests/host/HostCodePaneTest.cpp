@@ -64,7 +64,7 @@ class HostCodePaneTest : public testing::Test {
     marked.remove(cursor, 1);
     Editor()->setPlainText(marked);
     QTextCursor place(Editor()->document());
-    place.setPosition(static_cast<int>(anchor < 0 ? cursor
+    place.setPosition(static_cast<int>(anchor < 0        ? cursor
                                        : anchor > cursor ? anchor - 1
                                                          : anchor));
     place.setPosition(static_cast<int>(cursor), QTextCursor::KeepAnchor);
@@ -74,7 +74,8 @@ class HostCodePaneTest : public testing::Test {
   /// A call as the add-in makes it, while this process serves the host's side.
   QDBusMessage Call(const QString& path, const QString& interface, const QString& member,
                     const QVariantList& arguments = {}) const {
-    QDBusMessage call = QDBusMessage::createMethodCall(host_.baseService(), path, interface, member);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(host_.baseService(), path, interface, member);
     call.setArguments(arguments);
     return addIn_.call(call, QDBus::BlockWithGui);
   }
@@ -83,14 +84,13 @@ class HostCodePaneTest : public testing::Test {
                          const QString& property) const {
     const QDBusMessage reply = Call(path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                     QStringLiteral("Get"), {interface, property});
-    return reply.type() == QDBusMessage::ReplyMessage
-               ? reply.arguments()
-                     .value(0)
-                     .value<QDBusVariant>()
-                     .variant()
-                     .value<QDBusObjectPath>()
-                     .path()
-               : reply.errorMessage();
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments()
+                                                            .value(0)
+                                                            .value<QDBusVariant>()
+                                                            .variant()
+                                                            .value<QDBusObjectPath>()
+                                                            .path()
+                                                      : reply.errorMessage();
   }
 
   QString Pane() const {
@@ -117,10 +117,10 @@ class HostCodePaneTest : public testing::Test {
   }
 
   std::optional<bool> ReplaceText(const CodeReplacement& change) const {
-    const QDBusMessage reply = Call(Module(), QStringLiteral("VBExt.CodeModule"),
-                                    QStringLiteral("ReplaceText"),
-                                    {change.Start.Line, change.Start.Column, change.End.Line,
-                                     change.End.Column, change.Expected, change.Text});
+    const QDBusMessage reply =
+        Call(Module(), QStringLiteral("VBExt.CodeModule"), QStringLiteral("ReplaceText"),
+             {change.Start.Line, change.Start.Column, change.End.Line, change.End.Column,
+              change.Expected, change.Text});
     EXPECT_EQ(reply.signature(), QStringLiteral("b")) << reply.errorMessage().toStdString();
     if (reply.signature() != QStringLiteral("b")) {
       return std::nullopt;
@@ -317,8 +317,8 @@ TEST_F(HostCodePaneTest, OpensAModuleFromAFileInTheWindowsOwnLineEnds) {
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("Sub A\n    MsgBox \"\u00e9\"\nEnd Sub\n"));
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Module1.bas - Tarvix Host"));
   Show(QStringLiteral("Sub A\n    MsgBox \"\u00e9\"|\nEnd Sub\n"));
-  EXPECT_EQ(GetSelection(), (CodeSelection{{2, 1}, {2, 15}, {2, 15},
-                                           QStringLiteral("    MsgBox \"\u00e9\"")}))
+  EXPECT_EQ(GetSelection(),
+            (CodeSelection{{2, 1}, {2, 15}, {2, 15}, QStringLiteral("    MsgBox \"\u00e9\"")}))
       << "line ends are LF, as the window holds them";
 
   struct Case {
@@ -329,7 +329,8 @@ TEST_F(HostCodePaneTest, OpensAModuleFromAFileInTheWindowsOwnLineEnds) {
   const Case refused[] = {
       {"a missing file", file("gone", "") + QStringLiteral("/x.bas"),
        "The module %1 cannot be read: "},
-      {"a folder", QString::fromStdString(folder.Path().string()), "The module %1 cannot be read: "},
+      {"a folder", QString::fromStdString(folder.Path().string()),
+       "The module %1 cannot be read: "},
       {"text that is not UTF-8", file("Latin1.bas", "MsgBox \"\xe9\"\n"),
        "The module %1 is not UTF-8 text."},
   };
