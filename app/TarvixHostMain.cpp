@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "HostBridge.h"
@@ -32,7 +33,7 @@ int RunBridge(int argc, char** argv, const QString& dialect) {
   return QCoreApplication::exec();
 }
 
-int RunWindow(int argc, char** argv, const QString& dialect) {
+int RunWindow(int argc, char** argv, const QString& dialect, const QString& module) {
   QApplication app(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -48,6 +49,12 @@ int RunWindow(int argc, char** argv, const QString& dialect) {
         QStringLiteral("The host could not offer its objects on the session bus."));
     return 1;
   }
+  if (!module.isEmpty()) {
+    if (const std::optional<QString> failure = window.OpenModule(module)) {
+      std::fprintf(stderr, "tarvix-host: %s\n", failure->toLocal8Bit().constData());
+      return 1;
+    }
+  }
   window.show();
   window.ConnectSavedAddIns();
   return QApplication::exec();
@@ -61,12 +68,16 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", TARVIX_VERSION);
   bool bridge = false;
   std::string dialect = "vb4";
+  std::string module;
   cli.add_flag("--bridge", bridge,
                "serve the host's objects for an environment that talks over standard input and "
                "output, without a window");
   cli.add_option("--dialect", dialect, "the Basic of the host's code windows")
       ->check(CLI::IsMember({"vb4", "vb6", "libreoffice"}));
+  cli.add_option("FILE", module, "a module (UTF-8) to show in the code window")
+      ->excludes("--bridge");
   CLI11_PARSE(cli, argc, argv);
   const QString hostDialect = QString::fromStdString(dialect);
-  return bridge ? RunBridge(argc, argv, hostDialect) : RunWindow(argc, argv, hostDialect);
+  return bridge ? RunBridge(argc, argv, hostDialect)
+                : RunWindow(argc, argv, hostDialect, QString::fromLocal8Bit(module));
 }

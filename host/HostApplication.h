@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
 
-class QDBusObjectPath;
-
 namespace tarvix {
 
+class CodeWindow;
+class HostCodePane;
 class HostMenuItems;
 
 /// The host's application object (VBExt.Application), with the menu objects below it, on the
@@ -15,12 +16,15 @@ class HostMenuItems;
 class HostApplication : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Dialect READ Dialect)
+  Q_PROPERTY(QDBusObjectPath ActiveCodePane READ ActiveCodePane)
 
  public:
   static constexpr char kPath[] = "/VBExt/Application";
 
   /// `dialect` is the Basic that the host's code windows hold: "vb4", "vb6" or "libreoffice".
-  HostApplication(const QDBusConnection& connection, QString dialect);
+  /// `codeWindow`, when there is one, is served as the active code pane; it must outlive this.
+  HostApplication(const QDBusConnection& connection, QString dialect,
+                  CodeWindow* codeWindow = nullptr);
   ~HostApplication() override;
 
   /// False when the objects could not be put on the bus.
@@ -32,6 +36,8 @@ class HostApplication : public QObject {
   // VBExt.Application
   QDBusObjectPath AddInMenu();
   QString Dialect() const { return dialect_; }
+  /// The code pane, or "/" for a host without a code window.
+  QDBusObjectPath ActiveCodePane() const;
 
  signals:
   void AddInFailed(const QString& message);
@@ -40,6 +46,7 @@ class HostApplication : public QObject {
   QDBusConnection connection_;
   QString dialect_;
   HostMenuItems* items_;
+  HostCodePane* codePane_ = nullptr;
   bool serving_ = false;
 };
 

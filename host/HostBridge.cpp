@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "BridgeCodeWindow.h"
 #include "BridgeLine.h"
 #include "HostApplication.h"
 #include "HostMenuItems.h"
@@ -26,7 +27,8 @@ const QString kOn = QStringLiteral("1");
 
 HostBridge::HostBridge(const QDBusConnection& connection, const QString& dialect)
     : connection_(connection),
-      application_(new HostApplication(connection, dialect)),
+      code_(new BridgeCodeWindow([this](const QStringList& fields) { Send(fields); }, this)),
+      application_(new HostApplication(connection, dialect, code_)),
       addIns_(new HostedAddIns(connection, this)) {
   application_->setParent(this);
   HostMenuItems* items = application_->Items();
@@ -127,6 +129,8 @@ void HostBridge::Handle(const QStringList& fields) {
     if (HostMenuLine* line = application_->Items()->Line(fields[1])) {
       line->Click();
     }
+  } else if (BridgeCodeWindow::IsAnswer(command)) {
+    code_->Take(fields);
   }
 }
 

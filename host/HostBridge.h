@@ -10,6 +10,7 @@ class QSocketNotifier;
 
 namespace tarvix {
 
+class BridgeCodeWindow;
 class HostApplication;
 class HostedAddIns;
 class HostMenuLine;
@@ -18,9 +19,17 @@ class HostMenuLine;
 /// the host's objects and keeps the add-ins of VB.INI, and the environment only shows the menu and
 /// passes clicks on, over a pipe of text lines, one message a line (see BridgeLine).
 ///
-/// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item>
+/// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item> |
+///   code-selection <request> <startLine> <startColumn> <endLine> <endColumn> <cursorLine>
+///   <cursorColumn> <text> | code-selection <request> none | code-replaced <request> <1|0>
 /// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
-///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> | bye
+///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> |
+///   code-selection <request> |
+///   code-replace <request> <startLine> <startColumn> <endLine> <endColumn> <expected> <text> |
+///   bye
+/// The code lines serve the code pane (see BridgeCodeWindow): each code-selection or
+/// code-replace out is answered by the line in with its <request>, a number unique while the
+/// bridge runs; "none" says that no Basic module window is active.
 /// and, for tests and benchmarks alone, with kReportAnswersVariable set: answered <item> <when>,
 /// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
 /// machine's monotonic clock (CLOCK_MONOTONIC).
@@ -61,6 +70,7 @@ class HostBridge : public QObject {
   void Send(const QStringList& fields);
 
   QDBusConnection connection_;
+  BridgeCodeWindow* code_;
   HostApplication* application_;
   HostedAddIns* addIns_;
   QSocketNotifier* input_ = nullptr;

@@ -1,13 +1,16 @@
 #include "HostWindow.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QStringDecoder>
 
 #include "AddInManager.h"
 #include "HostApplication.h"
+#include "HostCodeEditor.h"
 #include "HostMenuItems.h"
 #include "HostMenuLine.h"
 #include "HostedAddIns.h"
@@ -22,16 +25,15 @@ constexpr int kHeight = 400;
 }  // namespace
 
 HostWindow::HostWindow(const QDBusConnection& connection, const QString& dialect)
-    : connection_(connection) {
+    : connection_(connection), editor_(new HostCodeEditor(this)) {
   setWindowTitle(tr("Tarvix Host"));
-  // A code window to paste what add-ins put on the clipboard.
-  setCentralWidget(new QPlainTextEdit(this));
+  setCentralWidget(editor_);
   resize(kWidth, kHeight);
 
   addInsMenu_ = menuBar()->addMenu(tr("&Add-Ins"));
   addInsMenu_->addAction(tr("Add-In &Manager..."), this, &HostWindow::OpenManager);
   addInsMenu_->addSeparator();
-  application_ = new HostApplication(connection_, dialect);
+  application_ = new HostApplication(connection_, dialect, editor_);
   application_->setParent(this);
   connect(application_, &HostApplication::AddInFailed, this, &HostWindow::ShowError);
   connect(application_->Items(), &HostMenuItems::LineAdded, this, &HostWindow::Show);
@@ -61,6 +63,25 @@ void HostWindow::Show(HostMenuLine* line) {
 
 void HostWindow::ConnectSavedAddIns() {
   addIns_->ConnectSaved();
+}
+
+std::optional<QString> HostWindow::OpenModule(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return tr("The module %1 cannot be read: %2.").arg(path, file.errorString());
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    return tr("The module %1 cannot be read: %2.").arg(path, file.errorString());
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString code = utf8.decode(bytes);
+  if (utf8.hasError()) {
+    return tr("The module %1 is not UTF-8 text.").arg(path);
+  }
+  editor_->setPlainText(code);
+  setWindowTitle(tr("%1 - Tarvix Host").arg(QFileInfo(path).fileName()));
+  return std::nullopt;
 }
 
 void HostWindow::OpenManager() {

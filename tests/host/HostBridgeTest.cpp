@@ -2,6 +2,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
@@ -12,17 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <ostream>
 
+#include "BridgeLine.h"
 #include "BusSession.h"
 #include "HostBridge.h"
 #include "HostSessionTest.h"
 #include "HostWindow.h"
-
-// Failures show the lines as text.
-void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace tarvix {
 namespace {
@@ -84,6 +81,26 @@ class HostBridgeTest : public HostSessionTest {
       }
     }
     return QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t'));
+  }
+
+  /// The next line the bridge writes, decoded; empty if none comes in time.
+  QStringList NextFields() {
+    while (!bridge_.canReadLine()) {
+      if (!bridge_.waitForReadyRead(kWaitMs)) {
+        return {};
+      }
+    }
+    return BridgeLine::Decode(bridge_.readLine().chopped(1));
+  }
+
+  /// The bridge's unique name on the bus, as `probe` sees it.
+  QString BridgeName(const QDBusConnection& probe) const {
+    for (const QString& name : probe.interface()->registeredServiceNames().value()) {
+      if (probe.interface()->servicePid(name).value() == bridge_.processId()) {
+        return name;
+      }
+    }
+    return {};
   }
 
   /// Ends the bridge's input: every line it writes from then on until it ends.
@@ -365,13 +382,7 @@ QString DialectOf(const QDBusConnection& connection, const QString& host) {
 
 TEST_F(HostBridgeTest, EachHostAnswersItsDialect) {
   QDBusConnection probe = session_->Connect(QStringLiteral("probe"));
-  QString bridgeName;
-  for (const QString& name : probe.interface()->registeredServiceNames().value()) {
-    if (probe.interface()->servicePid(name).value() == bridge_.processId()) {
-      bridgeName = name;
-    }
-  }
-  EXPECT_EQ(DialectOf(probe, bridgeName), QStringLiteral("libreoffice"));
+  EXPECT_EQ(DialectOf(probe, BridgeName(probe)), QStringLiteral("libreoffice"));
 
   struct Case {
     QString dialect;
@@ -384,6 +395,223 @@ TEST_F(HostBridgeTest, EachHostAnswersItsDialect) {
     ASSERT_TRUE(window.IsServing());
     EXPECT_EQ(DialectOf(probe, connection.baseService()), host.dialect);
   }
+}
+
+// The code pane as an add-in reaches it on the bridge, with the test on the pipe in LibreOffice's
+// place.
+class HostBridgeCodePaneTest : public HostBridgeTest {
+ protected:
+  void SetUp() override {
+    HostBridgeTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    addIn_ = session_->Connect(QStringLiteral("addin"));
+    bridgeName_ = BridgeName(addIn_);
+    ASSERT_FALSE(bridgeName_.isEmpty());
+  }
+
+  /// GetSelection, or ReplaceText with `replace` as its arguments, without waiting.
+  QDBusPendingCall Ask(const QVariantList& replace = {}) {
+    QDBusMessage call =
+        replace.isEmpty()
+            ? QDBusMessage::createMethodCall(bridgeName_, QStringLiteral("/VBExt/CodePane/1"),
+                                             QStringLiteral("VBExt.CodePane"),
+                                             QStringLiteral("GetSelection"))
+            : QDBusMessage::createMethodCall(bridgeName_, QStringLiteral("/VBExt/CodeModule/1"),
+                                             QStringLiteral("VBExt.CodeModule"),
+                                             QStringLiteral("ReplaceText"));
+    call.setArguments(replace);
+    return addIn_.asyncCall(call, kWaitMs);
+  }
+
+  /// The request line that the bridge writes for a call: its fields, and its number apart.
+  QStringList Request(qint64& number) {
+    QStringList fields = NextFields();
+    bool isNumber = false;
+    number = fields.value(1).toLongLong(&isNumber);
+    EXPECT_TRUE(isNumber) << fields.join(u' ').toStdString();
+    if (isNumber) {
+      fields.removeAt(1);
+    }
+    return fields;
+  }
+
+  /// Answers request `number` with `command` and the fields after the number.
+  void Answer(const QString& command, qint64 number, const QStringList& rest) {
+    bridge_.write(BridgeLine::Encode(QStringList{command, QString::number(number)} + rest));
+  }
+
+  static bool Wait(const QDBusPendingCall& call) {
+    return QTest::qWaitFor([&] { return call.isFinished(); }, kWaitMs);
+  }
+
+  QDBusConnection addIn_{QString()};
+  QString bridgeName_;
+};
+
+const QString kSelection = QStringLiteral("code-selection");
+const QString kReplaced = QStringLiteral("code-replaced");
+
+TEST_F(HostBridgeCodePaneTest, TheActivePaneIsOneObjectThatAsksLibreOffice) {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      bridgeName_, QStringLiteral("/VBExt/Application"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QStringLiteral("VBExt.Application") << QStringLiteral("ActiveCodePane");
+  const QDBusReply<QDBusVariant> pane = addIn_.call(get);
+  ASSERT_TRUE(pane.isValid()) << pane.error().message().toStdString();
+  EXPECT_EQ(pane.value().variant().value<QDBusObjectPath>().path(),
+            QStringLiteral("/VBExt/CodePane/1"));
+}
+
+TEST_F(HostBridgeCodePaneTest, ForwardsEachCallToThePipeAndAnswersItWithItsLine) {
+  const QString statement =
+      QStringLiteral("    If MsgBox(\"Save?\", _\n        vbYesNo) = vbYes Then");
+  const QString replacement = QStringLiteral("\r\n\tMsgBox \"Hi\" , vbExclamation");
+  struct Case {
+    const char* name;
+    QVariantList replace;  // ReplaceText's arguments; GetSelection without them
+    QStringList request;   // the line out, less its number
+    QString answerCommand;
+    QStringList answer;   // the line in after the number
+    QVariantList values;  // the reply, or none for an error
+    QString error;
+  };
+  const Case cases[] = {
+      {"the statement around the cursor",
+       {},
+       {kSelection},
+       kSelection,
+       {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("30"),
+        QStringLiteral("3"), QStringLiteral("28"), statement},
+       {2, 1, 3, 30, 3, 28, statement},
+       {}},
+      {"a text of CR LF lines and tabs, as the window holds it",
+       {},
+       {kSelection},
+       kSelection,
+       {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A\tB\r\n\tC")},
+       {1, 1, 2, 3, 1, 1, QStringLiteral("A\tB\r\n\tC")},
+       {}},
+      {"no module window",
+       {},
+       {kSelection},
+       kSelection,
+       {QStringLiteral("none")},
+       {},
+       QStringLiteral("org.freedesktop.DBus.Error.UnknownObject")},
+      {"an answer short of its fields",
+       {},
+       {kSelection},
+       kSelection,
+       {QStringLiteral("2"), QStringLiteral("1")},
+       {},
+       QStringLiteral("org.freedesktop.DBus.Error.Failed")},
+      {"a place that is not a number",
+       {},
+       {kSelection},
+       kSelection,
+       {QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("3"), QStringLiteral("30"),
+        QStringLiteral("3"), QStringLiteral("28"), statement},
+       {},
+       QStringLiteral("org.freedesktop.DBus.Error.Failed")},
+      {"the other call's answer",
+       {},
+       {kSelection},
+       kReplaced,
+       {QStringLiteral("1")},
+       {},
+       QStringLiteral("org.freedesktop.DBus.Error.Failed")},
+      {"a replacement made",
+       {2, 5, 2, 16, QStringLiteral("MsgBox \"Hi\""), replacement},
+       {QStringLiteral("code-replace"), QStringLiteral("2"), QStringLiteral("5"),
+        QStringLiteral("2"), QStringLiteral("16"), QStringLiteral("MsgBox \"Hi\""), replacement},
+       kReplaced,
+       {QStringLiteral("1")},
+       {true},
+       {}},
+      {"a replacement refused",
+       {3, 9, 3, 9, QString(), QStringLiteral("\n    Beep")},
+       {QStringLiteral("code-replace"), QStringLiteral("3"), QStringLiteral("9"),
+        QStringLiteral("3"), QStringLiteral("9"), QString(), QStringLiteral("\n    Beep")},
+       kReplaced,
+       {QStringLiteral("0")},
+       {false},
+       {}},
+      {"a replacement answered neither 1 nor 0",
+       {1, 1, 1, 1, QString(), QStringLiteral("x")},
+       {QStringLiteral("code-replace"), QStringLiteral("1"), QStringLiteral("1"),
+        QStringLiteral("1"), QStringLiteral("1"), QString(), QStringLiteral("x")},
+       kReplaced,
+       {QStringLiteral("yes")},
+       {},
+       QStringLiteral("org.freedesktop.DBus.Error.Failed")},
+  };
+  QSet<qint64> numbers;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const QDBusPendingCall call = Ask(row.replace);
+    qint64 number = 0;
+    EXPECT_EQ(Request(number), row.request);
+    EXPECT_FALSE(numbers.contains(number)) << "each request has a number of its own";
+    numbers.insert(number);
+    Answer(row.answerCommand, number, row.answer);
+    ASSERT_TRUE(Wait(call));
+    const QDBusMessage reply = call.reply();
+    if (row.error.isEmpty()) {
+      EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+      EXPECT_EQ(reply.arguments(), row.values);
+    } else {
+      EXPECT_EQ(reply.errorName(), row.error);
+      EXPECT_FALSE(reply.errorMessage().isEmpty());
+    }
+  }
+  EXPECT_EQ(Errors().toStdString(), "");
+}
+
+TEST_F(HostBridgeCodePaneTest, ACallWithoutAnAnswerFailsAloneAndItsLateAnswerIsDropped) {
+  const auto selection = [](const QString& text) {
+    return QStringList{QStringLiteral("1"),
+                       QStringLiteral("1"),
+                       QStringLiteral("1"),
+                       QStringLiteral("5"),
+                       QStringLiteral("1"),
+                       QStringLiteral("5"),
+                       text};
+  };
+  const QDBusPendingCall unanswered = Ask();
+  qint64 unansweredNumber = 0;
+  EXPECT_EQ(Request(unansweredNumber), QStringList{kSelection});
+
+  // Meanwhile the bridge serves the other calls and lines.
+  const QDBusPendingCall answered = Ask();
+  qint64 answeredNumber = 0;
+  EXPECT_EQ(Request(answeredNumber), QStringList{kSelection});
+  EXPECT_NE(answeredNumber, unansweredNumber);
+  Answer(kSelection, answeredNumber, selection(QStringLiteral("Beep")));
+  ASSERT_TRUE(Wait(answered));
+  EXPECT_EQ(answered.reply().arguments().value(6).toString(), QStringLiteral("Beep"));
+  EXPECT_FALSE(unanswered.isFinished());
+  Send("list");
+  EXPECT_EQ(Next().value(0), QStringLiteral("addin"));
+  EXPECT_EQ(Next(), QStringList{QStringLiteral("listed")});
+  EXPECT_FALSE(unanswered.isFinished());
+
+  ASSERT_TRUE(Wait(unanswered));
+  EXPECT_EQ(unanswered.reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.NoReply"));
+  EXPECT_EQ(unanswered.reply().errorMessage(),
+            QStringLiteral("LibreOffice's code window did not answer within 5 seconds."));
+
+  Answer(kSelection, unansweredNumber, selection(QStringLiteral("late")));
+  const QDBusPendingCall next = Ask();
+  qint64 nextNumber = 0;
+  EXPECT_EQ(Request(nextNumber), QStringList{kSelection});
+  EXPECT_NE(nextNumber, unansweredNumber) << "a number is never used again";
+  Answer(kSelection, nextNumber, selection(QStringLiteral("Stop")));
+  ASSERT_TRUE(Wait(next));
+  EXPECT_EQ(next.reply().arguments().value(6).toString(), QStringLiteral("Stop"));
+  EXPECT_EQ(Errors().toStdString(), "");
 }
 
 }  // namespace

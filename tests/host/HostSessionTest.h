@@ -7,8 +7,14 @@
 #include <QFile>
 #include <QString>
 #include <memory>
+#include <ostream>
 
 #include "BusSession.h"
+
+// Failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarvix {
 
