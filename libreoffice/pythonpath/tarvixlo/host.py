@@ -11,7 +11,7 @@ import threading
 import unohelper
 from com.sun.star.frame import XTerminateListener
 
-from tarvixlo import bridgeline, mainthread, notice
+from tarvixlo import bridgeline, codepane, mainthread, notice
 
 TITLE = "Tarvix"
 # The host disconnects each add-in within its 5 s limit; past that LibreOffice ends anyway.
@@ -182,6 +182,15 @@ class Host:
                 mainthread.later(self._ctx, lambda l=listener: l(prog_id, on))
         elif kind == "failed" and len(args) == 2:
             self._tell(args[0], args[1])
+        elif kind == "code-selection" and args:
+            request = args[0]
+            mainthread.later(self._ctx, lambda: self._send(
+                "code-selection", request, *codepane.selection(self._ctx)))
+        elif kind == "code-replace" and args:
+            request = args[0]
+            mainthread.later(self._ctx, lambda: codepane.replace(
+                self._ctx, args[1:],
+                lambda replaced: self._send("code-replaced", request, "1" if replaced else "0")))
         elif kind == "answered":
             # Only a bridge started with TARVIX_BRIDGE_REPORTS_ANSWERS says so, for a benchmark.
             with self._answered:
