@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_basic_ide_host import HANG_DUMP_S, WAIT_S, BasicIdeTest  # noqa: E402
-from lo_session import property_value, wait_for  # noqa: E402
+from lo_session import wait_for  # noqa: E402
 
 import uno  # noqa: E402,F401
 from com.sun.star.accessibility.AccessibleRole import SCROLL_BAR, TEXT_FRAME  # noqa: E402
@@ -152,8 +152,9 @@ class CodePaneTest(BasicIdeTest):
     def module_text(self):
         """The module's text as the IDE holds it (every line in view)."""
         paragraphs = self.paragraphs()
-        self.assertEqual((self.scroll_bar.getMaximumValue() + 1) // paragraphs[0].getBounds().Height,
-                         len(paragraphs), "a line is out of view")
+        height = paragraphs[0].getBounds().Height
+        self.assertEqual((self.scroll_bar.getMaximumValue() + 1) // height, len(paragraphs),
+                         "a line is out of view")
         return "\n".join(paragraph.getText() for paragraph in paragraphs)
 
     def parts(self):
@@ -284,8 +285,15 @@ class LongModuleTest(CodePaneTest):
         statement = ((60, 1), (61, 13), (61, 5), '    MsgBox "Far" _\n        , 64')
         self.assertEqual(self.bridge.selection(), self.answer(*statement))
         self.assertEqual(self.scroll_bar.getCurrentValue(), 0, "the view was not scrolled back")
+        # The cursor above the view.
+        self.select((3, 6), (3, 6))
+        self.scroll_bar.setCurrentValue(70 * height)
+        view = self.scroll_bar.getCurrentValue()
+        self.assertEqual(self.bridge.selection(), self.answer((3, 1), (3, 10), (3, 6), "    x = 3"))
+        self.assertEqual(self.scroll_bar.getCurrentValue(), view, "the view was not scrolled back")
 
         # Moving the cursor down leaves its line on the bottom edge, out of the tree.
+        self.scroll_bar.setCurrentValue(0)
         self.select((1, 1), (1, 1))
         self.press(DOWN, times=60)
         self.assertTrue(wait_for(lambda: self.first_line() + len(self.paragraphs()) == 61,

@@ -93,7 +93,7 @@ class _CodeWindow:
         self._scroll = scroll_bar
         self._home = scroll_bar.getCurrentValue()
         self._height = 0
-        self._shown = None  # (first line, its paragraph and those below it) until a scroll
+        self._shown = None  # (the first line in view, the paragraphs in view) until a scroll
 
     @classmethod
     def active(cls, ctx):
@@ -151,18 +151,24 @@ class _CodeWindow:
 
     def caret(self):
         """(line, UTF-16 index) of the cursor, looked for through the module when out of view."""
-        first, paragraphs = self._in_view()
+        found = self._caret_in_view()
         line = 0
-        while True:
-            for offset, paragraph in enumerate(paragraphs):
-                index = paragraph.getCaretPosition()
-                if index >= 0:
-                    return first + offset, index
-            if first + len(paragraphs) <= line:
-                raise LookupError("the cursor is out of reach")
-            line = first + len(paragraphs)
+        while found is None:
             self._scroll_to(line * self._height)
             first, paragraphs = self._in_view()
+            if first + len(paragraphs) <= line:
+                raise LookupError("the cursor is out of reach")
+            found = self._caret_in_view()
+            line = first + len(paragraphs)
+        return found
+
+    def _caret_in_view(self):
+        first, paragraphs = self._in_view()
+        for offset, paragraph in enumerate(paragraphs):
+            index = paragraph.getCaretPosition()
+            if index >= 0:
+                return first + offset, index
+        return None
 
     def part(self, line):
         """(start, end) of the UTF-16 indices of `line` that the selection holds."""
