@@ -273,9 +273,10 @@ class CodeSelectionTest(CodePaneTest):
 class LongModuleTest(CodePaneTest):
     """A module taller than its window: lines out of view are read, and the view stays."""
 
+    # Its last lines are long, over the bridge's limit of 64 KiB for a line all together.
     module = "\n".join(["Sub Main"] + ["    x = %d" % n for n in range(2, 60)] + [
-        '    MsgBox "Far" _', '        , 64'] + ["    y = %d" % n for n in range(62, 100)] + [
-        "End Sub"])
+        '    MsgBox "Far" _', '        , 64'] + ["    y = %d ' %s" % (n, "-" * 2000)
+                                               for n in range(62, 100)] + ["End Sub"])
 
     def test_a_statement_out_of_view_and_one_on_the_windows_bottom_edge(self):
         height = self.paragraphs()[0].getBounds().Height
@@ -303,6 +304,11 @@ class LongModuleTest(CodePaneTest):
         self.assertEqual(self.bridge.selection(),
                          self.answer((60, 1), (61, 13), (61, 1), statement[3]))
         self.assertEqual(self.scroll_bar.getCurrentValue(), view)
+
+    def test_a_selection_too_long_for_the_bridges_line_is_not_given(self):
+        self.scroll_bar.setCurrentValue(80 * self.paragraphs()[0].getBounds().Height)
+        self.select((99, len(self.paragraph(99).getText()) + 1), (62, 1))
+        self.assertEqual(self.bridge.selection(), ["none"])
 
 
 class CodeReplaceTest(CodePaneTest):
