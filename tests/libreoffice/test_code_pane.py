@@ -7,6 +7,7 @@ import faulthandler
 import os
 import queue
 import socket
+import subprocess
 import sys
 import threading
 import unittest
@@ -16,7 +17,7 @@ from test_basic_ide_host import HANG_DUMP_S, WAIT_S, BasicIdeTest  # noqa: E402
 from lo_session import wait_for  # noqa: E402
 
 import uno  # noqa: E402,F401
-from com.sun.star.accessibility.AccessibleRole import SCROLL_BAR, TEXT_FRAME  # noqa: E402
+from com.sun.star.accessibility.AccessibleRole import SCROLL_BAR, TEXT_FRAME, TREE  # noqa: E402
 from com.sun.star.awt import KeyEvent  # noqa: E402
 from com.sun.star.awt.Key import DOWN, END, LEFT, UP, X  # noqa: E402
 from com.sun.star.awt.KeyModifier import SHIFT  # noqa: E402
@@ -221,13 +222,6 @@ class CodePaneTest(BasicIdeTest):
         line = self.paragraph(place[0])
         self.assertTrue(wait_for(lambda: text in line.getText(), WAIT_S), "typing did not come")
 
-    def undo(self):
-        """Ctrl+Z in the IDE's window, where the keyboard's focus is."""
-        ide = wait_for(lambda: self.session.xdotool(
-            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
-        self.session.xdotool("windowfocus", "--sync", ide[0])
-        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
-
     def clipboard(self):
         contents = self.session.create(
             "com.sun.star.datatransfer.clipboard.SystemClipboard").getContents()
@@ -312,6 +306,33 @@ class LongModuleTest(CodePaneTest):
 
 
 class CodeReplaceTest(CodePaneTest):
+    def setUp(self):
+        super().setUp()
+        # The user works in the code window, then chooses Tarvix.
+        self.ide_in_front()
+        self.code.setFocus()
+
+    def ide_in_front(self):
+        ide = wait_for(lambda: self.session.xdotool(
+            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
+        self.session.xdotool("windowfocus", "--sync", ide[0])
+
+    def undo(self):
+        """Ctrl+Z, back in the IDE."""
+        self.ide_in_front()
+        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
+
+    def builder_in_front(self):
+        """The builder in front, with the keyboard, as when its Copy puts a statement in."""
+        if not hasattr(self, "builder"):
+            builder = subprocess.Popen([os.path.join(self.session.programs, "tarvix"),
+                                        "--builder"], env=self.session.env)
+            self.addCleanup(builder.wait)
+            self.addCleanup(builder.kill)
+            self.builder = wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S)[0]
+        self.session.xdotool("windowfocus", "--sync", self.builder)
+        return self.builder
+
     def test_a_replacement_is_one_step_of_undo_and_shows_the_statement_selected(self):
         exclamation = 'MsgBox("Save?" , vbExclamation+vbYesNo , "Editor")'
         one_line = 'MsgBox "Grüße 😀" , vbInformation , "Title"'
@@ -339,14 +360,31 @@ class CodeReplaceTest(CodePaneTest):
              ((2, 8), (3, 19))),
         ]:
             case = (start, end, text)
+            builder = self.builder_in_front()
             self.assertEqual(self.bridge.replace(start, end, expected, text), ["1"], case)
             self.assertEqual(self.module_text(), "\n".join(lines), case)
             self.assertTrue(wait_for(lambda: tuple(sorted(self.shown())) == selected, WAIT_S),
                             "%s: %s" % (case, self.shown()))
             self.assertEqual(self.clipboard(), text.lstrip(" \n"), case)
+            self.assertEqual(self.session.xdotool("getwindowfocus").strip(), builder,
+                             "the IDE took the keyboard from the builder")
             self.undo()
             self.assertTrue(wait_for(lambda: self.module_text() == MODULE, WAIT_S),
                             "Ctrl+Z did not restore the module: %s" % (case,))
+
+    def test_a_place_over_lines_is_replaced_while_the_ides_focus_is_elsewhere(self):
+        # The Object Catalog has the IDE's focus, where key presses go; the code window takes it.
+        catalog = next(c.getAccessibleContext() for c in self.tree(self.ide.ide.getContainerWindow())
+                       if c.getAccessibleContext().getAccessibleRole() == TREE
+                       and c.getAccessibleContext().getAccessibleName() == "Object Catalog")
+        corner, size = catalog.getLocationOnScreen(), catalog.getSize()
+        self.session.xdotool("mousemove", str(corner.X + size.Width // 2),
+                             str(corner.Y + size.Height // 2), "click", "1")
+        self.assertTrue(wait_for(lambda: not self.code.hasFocus(), WAIT_S))
+        self.builder_in_front()
+        one_line = 'MsgBox "Grüße 😀" , vbInformation , "Title"'
+        self.assertEqual(self.bridge.replace((4, 5), (6, 16), CONTINUED, one_line), ["1"])
+        self.assertEqual(self.module_text(), "\n".join(LINES[:3] + ["    " + one_line] + LINES[6:]))
 
     def test_text_typed_at_the_place_meanwhile_is_never_overwritten(self):
         statement = 'MsgBox "Safe." , vbInformation'

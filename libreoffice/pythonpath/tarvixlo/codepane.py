@@ -14,11 +14,11 @@ What LibreOffice 7.4 gives here, as measured under Xvfb:
   the IDE's Undo, a deletion and an insertion; Paste over a selection is one.
 - The IDE dispatches none of the commands that move or extend the cursor (.uno:GoDown,
   .uno:GoToStartOfDoc, .uno:GoRight...), but key presses posted through the toolkit
-  (XToolkitRobot) reach the code window once it is its frame's focus window, which its setFocus
-  makes it without taking the focus from another program.
-So a place on one line is selected through its paragraph, one over several lines by Shift+Up and
-Shift+Home from its end, which take the start of its first line in, and the text goes in by
-.uno:Paste, the line's start before the place with it."""
+  (XToolkitRobot) reach the code window while it is its frame's focus window, as it is while the
+  user works there, even with another program in front; its setFocus makes it that, but takes
+  the keyboard from the program in front (the builder).
+So a place on one line is selected through its paragraph, and one over several lines with
+Shift+Up, Shift+End and Shift+Left from its end; the text goes in by .uno:Paste."""
 
 import uno  # noqa: F401 (makes the com.sun.star imports work)
 from com.sun.star.accessibility.AccessibleRole import (
@@ -278,33 +278,9 @@ def replace(ctx, fields, answer):
             pass
         answer(replaced)
 
-    try:
-        window = _CodeWindow.active(ctx)
-        if window is None or not window.editable() or window.text(start, end) != expected:
-            done(False)
-            return
-        # Where the user works on once the text is in, and where Ctrl+Z goes.
-        window.window.setFocus()
-        if start[0] == end[0]:
-            window.select(start[0], start[1], end[1])
-            _put_in(ctx, window.frame, text)
-            _show(ctx, start, text)
-            done(True)
-        else:
-            _replace_lines(ctx, window, start, end, expected, text, done)
-    except Exception:  # the IDE closing meanwhile, or a line out of reach
-        done(False)
-
-
-def _replace_lines(ctx, window, start, end, expected, text, done):
-    first = window[start[0]]
-    window.select(end[0], end[1], end[1])
-    _press(ctx, window.window, _back_to(ctx, end[0] - start[0], first[start[1]:]))
-    cursor = (start[0], codetext.utf16_index(first, start[1]))
-
     def selected():
-        # Key presses are posted events, and this comes after them; the user may have typed or
-        # clicked in between, so the selection is checked against what it should be.
+        # The user may have typed or clicked while the key presses waited, so the selection is
+        # checked against what it should be: its text, and the cursor at the place's start.
         try:
             window = _CodeWindow.active(ctx)
             if (window is None or window.caret() != cursor
@@ -317,14 +293,60 @@ def _replace_lines(ctx, window, start, end, expected, text, done):
         except Exception:  # the IDE closing meanwhile
             done(False)
 
-    mainthread.later(ctx, selected)
+    try:
+        window = _CodeWindow.active(ctx)
+        if window is None or not window.editable() or window.text(start, end) != expected:
+            done(False)
+        elif start[0] == end[0]:
+            window.select(start[0], start[1], end[1])
+            _put_in(ctx, window.frame, text)
+            _show(ctx, start, text)
+            done(True)
+        else:
+            first = window[start[0]]
+            cursor = (start[0], codetext.utf16_index(first, start[1]))
+            _select_back(ctx, window, end, end[0] - start[0], first[start[1]:], selected)
+    except Exception:  # the IDE closing meanwhile, or a line out of reach
+        done(False)
 
 
-def _back_to(ctx, lines, rest):
-    """The key presses that extend the selection from its end up `lines` lines, to where that
-    line's `rest` begins. The IDE's Home goes to the line's first non-blank, or to its start
-    when the cursor is there already, so the cursor goes to the line's end and back from it."""
-    return [(UP, SHIFT)] * lines + [(END, SHIFT)] + [(LEFT, SHIFT)] * _cells(ctx, rest)
+def _select_back(ctx, window, anchor, lines, rest, then):
+    """Selects from `anchor` (line, column) in `window` up `lines` lines to where that line's
+    `rest` begins, with key presses, and calls `then()` once the IDE has taken them. They go to
+    the IDE's focus window, the code window while the user works there; when they went elsewhere
+    (the cursor stayed), the code window is given the focus, which may take the keyboard from
+    another program, and they are pressed again.
+
+    The IDE's Home goes to the line's first non-blank, or to its start when the cursor is there
+    already, so the cursor goes to the line's end and back from it."""
+    keys = [(UP, SHIFT)] * lines + [(END, SHIFT)] + [(LEFT, SHIFT)] * _cells(ctx, rest)
+    text = window[anchor[0]]
+    cursor = (anchor[0], codetext.utf16_index(text, anchor[1]))
+
+    def press(window, focus):
+        window.select(anchor[0], anchor[1], anchor[1])
+        if focus:
+            window.window.setFocus()
+        toolkit = _create(ctx, "com.sun.star.awt.Toolkit")
+        for code, modifiers in keys:
+            event = KeyEvent()
+            event.Source, event.KeyCode, event.Modifiers = window.window, code, modifiers
+            toolkit.keyPress(event)
+            toolkit.keyRelease(event)
+        # Key presses are posted events, and this comes after them.
+        mainthread.later(ctx, lambda: taken(focus))
+
+    def taken(focused):
+        try:
+            window = _CodeWindow.active(ctx)
+            if not focused and window is not None and window.caret() == cursor:
+                press(window, True)
+                return
+        except Exception:  # the IDE closing meanwhile, which `then` finds too
+            pass
+        then()
+
+    press(window, False)
 
 
 def _dispatch(ctx, frame, command):
@@ -362,22 +384,10 @@ def _show(ctx, start, text):
             return
         if line == end[0]:
             window.select(line, column, end[1])
-            return
-        # From the end, where Paste left the cursor, back to the start.
-        _press(ctx, window.window, _back_to(ctx, end[0] - line, rest.split("\n")[0]))
+        else:
+            _select_back(ctx, window, end, end[0] - line, rest.split("\n")[0], lambda: None)
     except Exception:  # a line out of reach, or the IDE closing meanwhile
         pass
-
-
-def _press(ctx, window, keys):
-    """Posts presses of `keys`, (code, modifiers) each, to the code window `window`."""
-    toolkit = _create(ctx, "com.sun.star.awt.Toolkit")
-    window.setFocus()
-    for code, modifiers in keys:
-        event = KeyEvent()
-        event.Source, event.KeyCode, event.Modifiers = window, code, modifiers
-        toolkit.keyPress(event)
-        toolkit.keyRelease(event)
 
 
 def _cells(ctx, text):
