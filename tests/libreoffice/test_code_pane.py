@@ -355,6 +355,9 @@ class CodeReplaceTest(CodePaneTest):
             ((4, 5), (6, 16), CONTINUED, 'MsgBox "😀" _\n        , 48',
              LINES[:3] + ['    MsgBox "😀" _', "        , 48"] + LINES[6:],
              ((4, 5), (5, 13))),
+            # Nothing in place of the call.
+            ((2, 8), (2, 55), CALL, "", LINES[:1] + ["    If  = vbYes Then"] + LINES[2:],
+             ((2, 8), (2, 8))),
             ((2, 8), (2, 55), CALL, 'MsgBox("Save?" _\n        , vbYesNo)',
              LINES[:1] + ['    If MsgBox("Save?" _', "        , vbYesNo) = vbYes Then"] + LINES[2:],
              ((2, 8), (3, 19))),
