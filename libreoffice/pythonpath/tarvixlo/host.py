@@ -1,7 +1,9 @@
 """The Basic IDE's add-in host: `tarvix-host --bridge` does the D-Bus and VB.INI work, and this
 side keeps the Add-Ins menu's items and the add-ins' states it reports, and passes on the user's
 clicks and switches. LibreOffice's Python has no main loop that a D-Bus library could serve calls
-from, so the protocol's objects live in that process, reached over a pipe of text lines."""
+from, so the protocol's objects live in that process, reached over a pipe of text lines. The
+bridge's code pane is the IDE's active module window, which this side reads and writes
+(tarvixlo.codepane)."""
 
 import os
 import shutil
@@ -11,11 +13,14 @@ import threading
 import unohelper
 from com.sun.star.frame import XTerminateListener
 
-from tarvixlo import bridgeline, mainthread, notice
+from tarvixlo import bridgeline, codepane, mainthread, notice
 
 TITLE = "Tarvix"
 # The host disconnects each add-in within its 5 s limit; past that LibreOffice ends anyway.
 END_WAIT_S = 7
+# The longest line the bridge takes in, without its line end (HostBridge::kLineLimit): it leaves
+# a longer one out, and the add-in waiting for that answer would wait until its limit.
+LINE_LIMIT = 64 * 1024
 
 
 def _program():
@@ -182,6 +187,13 @@ class Host:
                 mainthread.later(self._ctx, lambda l=listener: l(prog_id, on))
         elif kind == "failed" and len(args) == 2:
             self._tell(args[0], args[1])
+        elif kind == "code-selection" and args:
+            mainthread.later(self._ctx, lambda request=args[0]: self._answer_selection(request))
+        elif kind == "code-replace" and args:
+            request = args[0]
+            mainthread.later(self._ctx, lambda: codepane.replace(
+                self._ctx, args[1:],
+                lambda replaced: self._send("code-replaced", request, "1" if replaced else "0")))
         elif kind == "answered":
             # Only a bridge started with TARVIX_BRIDGE_REPORTS_ANSWERS says so, for a benchmark.
             with self._answered:
@@ -189,6 +201,12 @@ class Host:
                     self.last_answer_ns = int(args[1])
                 self.answered += 1
                 self._answered.notify_all()
+
+    def _answer_selection(self, request):
+        line = bridgeline.encode("code-selection", request, *codepane.selection(self._ctx))
+        if len(line) - 1 > LINE_LIMIT:
+            line = bridgeline.encode("code-selection", request, codepane.NONE)
+        self._write(line)
 
     def _tell(self, title, sentence):
         ctx = self._ctx
