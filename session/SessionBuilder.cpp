@@ -23,6 +23,8 @@ constexpr char kClosedError[] = "io.github.ombrel.tarvix.Error.Closed";
 constexpr char kWaitingError[] = "io.github.ombrel.tarvix.Error.AnotherRequestWaits";
 // A running builder answers at once; this bounds the wait for one that hangs.
 constexpr int kHandOverWaitMs = 5000;
+// The bus answers for itself at once; this bounds the wait for a bus that hangs.
+constexpr int kBusWaitMs = 5000;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,13 +37,13 @@ class BusRequester : public StatementRequester {
       : connection_(std::move(connection)), call_(std::move(call)) {}
 
   bool Waiting() const override {
-    // Asked only when a second request comes while this one waits; the bus itself answers at
-    // once, and knows whether the caller is still on it.
+    // Asked only when a second request comes while this one waits; the bus knows whether the
+    // caller is still on it.
     QDBusMessage ask = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << call_.service();
-    const QDBusMessage owned = connection_.call(ask, QDBus::Block, kHandOverWaitMs);
+    const QDBusMessage owned = connection_.call(ask, QDBus::Block, kBusWaitMs);
     return owned.type() == QDBusMessage::ReplyMessage && owned.arguments().value(0).toBool();
   }
 
