@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QWidget>
 #include <utility>
+#include <vector>
 
 #include "CallReader.h"
 #include "PlatformServices.h"
+#include "StatementRequester.h"
 
 namespace tarvix {
 namespace {
@@ -14,6 +16,11 @@ namespace {
 constexpr char kNoCall[] = "There is no MsgBox call in the statement.";
 constexpr char kHoldsEdits[] =
     "The builder holds changes that have not been copied, so it was not filled from the call.";
+
+QString SentenceOf(StatementRequester::Refusal why) {
+  const std::string_view sentence = StatementRequester::Sentence(why);
+  return QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size()));
+}
 
 }  // namespace
 
@@ -26,54 +33,131 @@ BuilderController::~BuilderController() {
 }
 
 void BuilderController::Show(const BuilderRequest& request) {
+  // The requester that waits is answered with what its own request opened, so nothing else may
+  // fill the builder until it has its answer.
+  if ((request.Requester || request.Statement) && RequesterWaits()) {
+    if (request.Requester) {
+      request.Requester->Refuse(StatementRequester::Refusal::AnotherWaits);
+    }
+    notice_ = SentenceOf(StatementRequester::Refusal::AnotherWaits);
+    Raise();
+    Deliver();
+    return;
+  }
   if (request.Language) {
     language_ = request.Language;
   }
   if (request.Statement) {
     statement_ = request.Statement;
   }
+  if (request.Requester) {
+    requester_ = request.Requester;
+  }
+  Raise();
+  // A window loaded afresh writes what the requests so far have asked for, too.
+  if (TarvixForm* form = form_.Window()) {
+    Watch(form);
+    if (language_) {
+      form->SetDialect(*language_);
+    }
+  }
+  Deliver();
+}
+
+bool BuilderController::RequesterWaits() {
+  // A requester that has gone away waits for nothing, and must not keep the builder from others.
+  if (requester_ && !requester_->Waiting()) {
+    requester_.reset();
+  }
+  return requester_ != nullptr;
+}
+
+void BuilderController::Raise() {
   // Activating the window that is active already changes nothing, and would cost a trip to the
   // display server on every click of a host's menu item.
   const TarvixForm* open = form_.Window();
   if (!open || !open->isActiveWindow() || open->isMinimized()) {
     form_.Show();
   }
-  // A window loaded afresh writes what the requests so far have asked for, too.
-  if (language_ && form_.Window() != nullptr) {
-    form_.Window()->SetDialect(*language_);
+}
+
+void BuilderController::Watch(TarvixForm* form) {
+  if (watched_ == form) {
+    return;
   }
-  if (statement_) {
-    OpenOnStatement();
+  watched_ = form;
+  QObject::connect(form, &TarvixForm::Copied, context_.get(),
+                   [this](const CopiedStatement& statement) { Answer(statement); });
+  QObject::connect(form, &QObject::destroyed, context_.get(), [this] { RefuseWaiting(); });
+}
+
+void BuilderController::Answer(const CopiedStatement& statement) {
+  // The first Copy answers; the ones after it only copy.
+  if (const std::shared_ptr<StatementRequester> requester = std::exchange(requester_, nullptr)) {
+    requester->Answer(statement);
   }
 }
 
-void BuilderController::OpenOnStatement() {
+void BuilderController::RefuseWaiting() {
+  if (const std::shared_ptr<StatementRequester> requester = std::exchange(requester_, nullptr)) {
+    requester->Refuse(StatementRequester::Refusal::BuilderClosed);
+  }
+}
+
+void BuilderController::Deliver() {
+  TarvixForm* form = form_.Window();
+  if (form != nullptr && !statement_ && !notice_) {
+    return;
+  }
   // The box takes all input until it closes, and the click that opened it may still have steps
-  // to run on the controls (Copy between its notices), so the call waits for the box.
+  // to run on the controls (Copy between its notices), so what the request brings waits for the
+  // box; so does a builder that the box kept from loading.
   if (QWidget* modal = QApplication::activeModalWidget()) {
     AwaitClose(modal);
     return;
   }
-  TarvixForm* form = form_.Window();
   if (form == nullptr) {
     return;
   }
-  const std::string statement = *std::exchange(statement_, std::nullopt);
-  const std::optional<CallOutcome> outcome = ReadOneMsgBoxCall(statement);
-  QString notice;
-  if (!outcome || (!outcome->Call && !outcome->Refusal)) {
-    notice = QString::fromUtf8(kNoCall);
-  } else if (outcome->Refusal) {
-    notice = QString::fromStdString(outcome->Refusal->Sentence());
-  } else if (form->HoldsEdits()) {
-    notice = QString::fromUtf8(kHoldsEdits);
-  } else {
-    form->ShowCall(*outcome->Call);
+  std::vector<QString> notices;
+  if (statement_) {
+    if (std::optional<QString> notice = OpenOnStatement(*form)) {
+      notices.push_back(*std::move(notice));
+    }
+  }
+  if (notice_) {
+    notices.push_back(*std::exchange(notice_, std::nullopt));
+  }
+  if (notices.empty()) {
     return;
   }
-  // The requester has its answer before the notice waits for the user.
+  // The requester has its answer before the notices wait for the user, one after the other.
   QMetaObject::invokeMethod(
-      form, [form, notice] { form->Notify(notice); }, Qt::QueuedConnection);
+      form,
+      [form = QPointer<TarvixForm>(form), notices] {
+        for (const QString& notice : notices) {
+          if (form != nullptr) {
+            form->Notify(notice);
+          }
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+std::optional<QString> BuilderController::OpenOnStatement(TarvixForm& form) {
+  const std::string statement = *std::exchange(statement_, std::nullopt);
+  const std::optional<CallOutcome> outcome = ReadOneMsgBoxCall(statement);
+  if (!outcome || (!outcome->Call && !outcome->Refusal)) {
+    return QString::fromUtf8(kNoCall);
+  }
+  if (outcome->Refusal) {
+    return QString::fromStdString(outcome->Refusal->Sentence());
+  }
+  if (form.HoldsEdits()) {
+    return QString::fromUtf8(kHoldsEdits);
+  }
+  form.ShowCall(*outcome->Call);
+  return std::nullopt;
 }
 
 void BuilderController::AwaitClose(QWidget* modal) {

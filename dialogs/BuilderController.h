@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ class QObject;
 class QWidget;
 
 namespace tarvix {
+
+class StatementRequester;
+struct CopiedStatement;
 
 /// The builder dialog's form object, which the program owns: the one way into the builder. Every
 /// show request, from the program's own start, a second start, a bus client or a host's click,
@@ -35,6 +39,10 @@ class BuilderController : public BuilderWindow {
   /// open but minimised is restored; while a modal box of the program is open, the box is
   /// activated instead. The call in the request's statement fills the builder when it holds no
   /// edits, once no modal box is open; a notice says why when it does not.
+  ///
+  /// The request's requester gets the next Copy, or is refused when the window closes first.
+  /// While one waits, a request with a requester or a statement is not taken: the builder comes
+  /// to the front with a notice that says so, and the requester that waits keeps its turn.
   void Show(const BuilderRequest& request) override;
 
   /// The loaded window, or nullptr when it is not loaded.
@@ -43,13 +51,25 @@ class BuilderController : public BuilderWindow {
   std::optional<Dialect> Language() const { return language_; }
 
  private:
-  void OpenOnStatement();
+  bool RequesterWaits();
+  void Raise();
+  void Watch(TarvixForm* form);
+  void Answer(const CopiedStatement& statement);
+  void RefuseWaiting();
+  void Deliver();
+  std::optional<QString> OpenOnStatement(TarvixForm& form);
   void AwaitClose(QWidget* modal);
 
   LoadedForm<TarvixForm> form_;
   std::optional<Dialect> language_;
   /// The statement of the latest request, until the builder has been opened on it.
   std::optional<std::string> statement_;
+  /// A notice that waits, like the statement, for no modal box to be open.
+  std::optional<QString> notice_;
+  /// Who gets the next Copy.
+  std::shared_ptr<StatementRequester> requester_;
+  /// The window whose Copy and end the object follows.
+  QPointer<TarvixForm> watched_;
   /// The modal box that the statement waits for.
   QPointer<QWidget> awaited_;
   /// Ends what waits for a box when the object goes.

@@ -372,6 +372,7 @@ void TarvixForm::CopyButtonClick() {
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(result.StatementText));
   edited_ = false;
+  emit Copied({result.StatementText, dialect_, CallForm::Statement});
   Forms::ShowCopy();
 }
 
@@ -399,6 +400,7 @@ void TarvixForm::CopyCall() {
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));
   edited_ = false;
+  emit Copied({*written.Text, call.Language, call.Form});
   Forms::ShowCopy();
 }
 

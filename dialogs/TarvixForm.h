@@ -7,6 +7,7 @@
 
 #include "FormTable.h"
 #include "ImageList.h"
+#include "StatementRequester.h"
 
 class QComboBox;
 class QLabel;
@@ -43,6 +44,10 @@ class TarvixForm : public QWidget {
   bool HoldsEdits() const { return edited_; }
   /// Shows one sentence in the program's notice box, over the form.
   void Notify(const QString& sentence);
+
+ signals:
+  /// Copy has put `statement` on the clipboard.
+  void Copied(const CopiedStatement& statement);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

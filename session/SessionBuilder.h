@@ -4,6 +4,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
+#include <optional>
 
 #include "BuilderRequest.h"
 
@@ -13,7 +14,8 @@ class BuilderWindow;
 
 /// The session's one builder: the `tarvix --builder` process owns the session bus name
 /// `io.github.ombrel.tarvix` and serves its show request there, so that a second
-/// `tarvix --builder` hands over to it instead of opening a second builder.
+/// `tarvix --builder` hands over to it instead of opening a second builder, and so that a program
+/// such as an editor can ask it for a statement.
 class SessionBuilder : public QObject, protected QDBusContext {
   Q_OBJECT
 
@@ -34,8 +36,15 @@ class SessionBuilder : public QObject, protected QDBusContext {
   /// The bus method: a show request with the requester's settings. Settings too large for the
   /// builder are refused with an error and change nothing.
   void Show(const QVariantMap& settings);
+  /// The bus method that asks for a statement: a show request whose caller is answered when the
+  /// user next presses Copy, with what Copy wrote, or with an error when the builder closes first
+  /// or another caller still waits. The answer is a delayed reply; the value returned here is
+  /// not sent.
+  QVariantMap RequestStatement(const QVariantMap& settings);
 
  private:
+  std::optional<BuilderRequest> Read(const QVariantMap& settings);
+
   QDBusConnection connection_;
   BuilderWindow& builder_;
   bool owned_ = false;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "Dialect.h"
 
 namespace tarvix {
+
+class StatementRequester;
 
 /// A show request for the builder, holding only what the builder can use: whatever else a
 /// requester sends is dropped where the request arrives, so that no request grows the builder.
@@ -15,6 +18,8 @@ struct BuilderRequest {
   /// Basic source (UTF-8) that holds one `MsgBox` call, which the builder opens on: its controls
   /// show the call, and Copy writes the call back. None leaves the builder as it is.
   std::optional<std::string> Statement = std::nullopt;
+  /// Who waits for what the user copies next; none for a request that only shows the builder.
+  std::shared_ptr<StatementRequester> Requester = nullptr;
 };
 
 }  // namespace tarvix

@@ -12,7 +12,8 @@ class BuilderWindow {
 
   /// Loads and shows the dialog modeless, or only activates it when it is open; from now on it
   /// writes what `request` asks for, and it shows the call that the request's statement holds.
-  /// Returns at once.
+  /// Returns at once; a requester in the request is answered later, at the next Copy, or refused
+  /// when the builder closes first or another requester waits.
   virtual void Show(const BuilderRequest& request) = 0;
 };
 

@@ -2,15 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QTest>
 
@@ -24,9 +27,10 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 constexpr char kName[] = "io.github.ombrel.tarvix";
-// The centre of the builder's Test button, in pixels of its client area (its twips over 15).
+// The centre of the builder's Test button, in pixels of its client area (its twips over 15); the
+// other buttons stand in the same row.
 constexpr int kTestButtonX = (1560 + 1035 / 2) / 15;
-constexpr int kTestButtonY = (3780 + 375 / 2) / 15;
+constexpr int kButtonRowY = (3780 + 375 / 2) / 15;
 // A call whose title the builder's Test box takes as its own.
 constexpr char kCall[] = R"(MsgBox "From a call", vbInformation, "Filled")";
 
@@ -49,14 +53,15 @@ class SessionBuilderTest : public testing::Test {
     ASSERT_TRUE(display_->IsUp()) << "Xvfb or openbox did not start";
     // For the X tools and the programs the test starts.
     display_->UseInThisProcess();
-    bus_ = std::make_unique<SessionBus>(Environment::Current());
-    ASSERT_TRUE(bus_->IsUp()) << "dbus-daemon did not start";
-    address_ = QString::fromStdString(bus_->Address());
     // A sanitizer build reports what libdbus keeps at exit; that is not ours to fix.
     suppressions_ = folder_.Path() / "lsan-suppressions";
     std::ofstream(suppressions_) << "leak:libdbus-1.so\n";
     windows_ = folder_.Path() / "windows";
     std::filesystem::create_directory(windows_);
+    // The bus starts the build's builder, in the environment the test gives its own.
+    bus_ = std::make_unique<SessionBus>(TarvixEnvironment(), TARVIX_SERVICE_DIR);
+    ASSERT_TRUE(bus_->IsUp()) << "dbus-daemon did not start";
+    address_ = QString::fromStdString(bus_->Address());
   }
 
   void TearDown() override {
@@ -66,15 +71,19 @@ class SessionBuilderTest : public testing::Test {
     display_.reset();
   }
 
+  // Where `tarvix` runs: the test's display, its own VB.INI.
+  Environment TarvixEnvironment() const {
+    return Environment::Current()
+        .Set("WINDIR", windows_.string())
+        .Set("LSAN_OPTIONS", "suppressions=" + suppressions_.string());
+  }
+
   // `tarvix` with `arguments`, on the test's display and the bus at `busAddress`.
   ProcessRequest Tarvix(const std::vector<std::string>& arguments, const QString& busAddress) {
     std::vector<std::string> command{TARVIX_EXECUTABLE};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return ProcessRequest(command).WithEnvironment(
-        Environment::Current()
-            .Set("DBUS_SESSION_BUS_ADDRESS", busAddress.toStdString())
-            .Set("WINDIR", windows_.string())
-            .Set("LSAN_OPTIONS", "suppressions=" + suppressions_.string()));
+        TarvixEnvironment().Set("DBUS_SESSION_BUS_ADDRESS", busAddress.toStdString()));
   }
 
   ChildProcess& Start(const std::vector<std::string>& arguments, const QString& busAddress) {
@@ -105,7 +114,7 @@ class SessionBuilderTest : public testing::Test {
       return false;
     }
     Tool({"xdotool", "mousemove", "--window", builders.first().toStdString(),
-          std::to_string(kTestButtonX), std::to_string(kTestButtonY), "click", "1"});
+          std::to_string(kTestButtonX), std::to_string(kButtonRowY), "click", "1"});
     return QTest::qWaitFor(
         [&title] {
           return !Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"})
@@ -281,6 +290,57 @@ TEST_F(SessionBuilderTest, AStatementTheBuilderCannotTakeIsRefusedAtTheStart) {
   }
   EXPECT_TRUE(VisibleBuilders().isEmpty());
 }
+
+// How the user ends a request: the button pressed, at its centre in pixels of the builder's
+// client area (its twips over 15), and what the requester then gets.
+struct RequestEnd {
+  const char* Name;
+  int ButtonX;
+  /// The error that answers the request; none for the statement.
+  const char* Error;
+};
+
+void PrintTo(const RequestEnd& end, std::ostream* os) {
+  *os << end.Name;
+}
+
+class BuilderActivationTest : public SessionBuilderTest,
+                              public testing::WithParamInterface<RequestEnd> {};
+
+TEST_P(BuilderActivationTest, TheBusStartsTheBuilderForARequestWhichTheUserAnswers) {
+  ASSERT_FALSE(Bus().interface()->isServiceRegistered(kName).value());
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      kName, "/io/github/ombrel/tarvix", "io.github.ombrel.tarvix.Builder", "RequestStatement");
+  request << QVariantMap{{"dialect", "vb6"}};
+  // The user takes what time they need; the call waits for them.
+  QDBusPendingCall call = Bus().asyncCall(request, std::numeric_limits<int>::max());
+  ASSERT_TRUE(WaitForBuilders(1)) << "the bus started no builder";
+  ASSERT_FALSE(call.isFinished());
+  Tool({"xdotool", "mousemove", "--window", VisibleBuilders().first().toStdString(),
+        std::to_string(GetParam().ButtonX), std::to_string(kButtonRowY), "click", "1"});
+  ASSERT_TRUE(QTest::qWaitFor([&call] { return call.isFinished(); }, kWaitMs));
+  const QDBusMessage reply = call.reply();
+  if (GetParam().Error != nullptr) {
+    EXPECT_EQ(reply.errorName().toStdString(), GetParam().Error);
+    EXPECT_EQ(reply.errorMessage(), "The builder was closed before a statement was copied.");
+    return;
+  }
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const QVariantMap statement = qdbus_cast<QVariantMap>(reply.arguments().value(0));
+  const QString written = R"(MsgBox "Your Dialog Message here." , vbCritical , "Dialog")";
+  EXPECT_EQ(statement.value("statement").toString(), written);
+  EXPECT_EQ(statement.value("dialect").toString(), "vb6");
+  EXPECT_EQ(statement.value("form").toString(), "statement");
+  EXPECT_EQ(Tool({"xclip", "-out", "-selection", "clipboard"}), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, BuilderActivationTest,
+                         testing::Values(RequestEnd{"Copy", (300 + 1035 / 2) / 15, nullptr},
+                                         RequestEnd{"Close", (2820 + 1035 / 2) / 15,
+                                                    "io.github.ombrel.tarvix.Error.Closed"}),
+                         [](const testing::TestParamInfo<RequestEnd>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST_F(SessionBuilderTest, TheAddInDoesNotOwnTheBuildersName) {
   Start({"--automation"}, address_);
