@@ -17,7 +17,8 @@ constexpr char kHoldsEdits[] =
 
 }  // namespace
 
-BuilderController::BuilderController() : context_(std::make_unique<QObject>()) {}
+BuilderController::BuilderController(BuilderRole role)
+    : role_(role), context_(std::make_unique<QObject>()) {}
 
 BuilderController::~BuilderController() {
   if (form_.Window() != nullptr) {
@@ -36,7 +37,7 @@ void BuilderController::Show(const BuilderRequest& request) {
   // display server on every click of a host's menu item.
   const TarvixForm* open = form_.Window();
   if (!open || !open->isActiveWindow() || open->isMinimized()) {
-    form_.Show();
+    form_.Show(role_);
   }
   // A window loaded afresh writes what the requests so far have asked for, too.
   if (language_ && form_.Window() != nullptr) {
