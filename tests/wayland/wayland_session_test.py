@@ -76,21 +76,24 @@ class WaylandSession:
         self.sway_log = os.path.join(self.folder, "sway.log")
         with open(self.sway_log, "w") as log:
             self.sway = self.start(["sway", "--config", config], stdout=log, stderr=log)
-        socket = wait_for(lambda: self._socket(runtime))
+        wait_for(lambda: self.sway.poll() is not None or self._socket(runtime))
+        socket = self._socket(runtime) if self.sway.poll() is None else None
         if not socket:
+            ended = self.sway.poll() is not None
             self.close()
             with open(self.sway_log) as log:
                 lines = log.read().strip().splitlines() or ["(nothing)"]
-            raise unittest.SkipTest("sway cannot run its headless back end here: " + lines[-1])
+            if ended:
+                raise unittest.SkipTest("sway cannot run its headless back end here: " + lines[-1])
+            raise RuntimeError("sway opened no Wayland socket; it said: " + lines[-1])
         env["WAYLAND_DISPLAY"] = os.path.basename(socket)
         env["SWAYSOCK"] = wait_for(lambda: next(iter(glob.glob(runtime + "/sway-ipc.*")), None))
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                          stdout=subprocess.PIPE)
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
 
-    def _socket(self, runtime):
-        if self.sway.poll() is not None:
-            return "gone"
+    @staticmethod
+    def _socket(runtime):
         sockets = [path for path in glob.glob(runtime + "/wayland-*")
                    if not path.endswith(".lock")]
         return sockets[0] if sockets else None
