@@ -96,11 +96,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  // Under Wayland the compositor matches windows to the desktop entry by this id.
+  // Docks match windows to the desktop entry: a Wayland compositor by this id, an X11 task bar by
+  // the class of WM_CLASS, the application's name, which the entry's StartupWMClass names. Qt
+  // would take the name from however the program was started.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ombrel.tarvix"));
+  QApplication::setApplicationName(QStringLiteral("tarvix"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tarvix/pictures/Tarvix.xpm")));
-  // The builder's form object lives as long as the program, and its end ends the program.
-  tarvix::BuilderController builder;
+  // The builder's form object lives as long as the program, and its end ends the program. Started
+  // on its own, the program is the builder, which is then its main window; the add-in's builder is
+  // a tool of the development environment's.
+  tarvix::BuilderController builder(automation ? tarvix::BuilderRole::Tool
+                                               : tarvix::BuilderRole::MainWindow);
   if (automation) {
     return tarvix::AutomationServer(QDBusConnection::sessionBus(), builder).Run();
   }

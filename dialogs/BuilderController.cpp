@@ -24,7 +24,8 @@ QString SentenceOf(StatementRequester::Refusal why) {
 
 }  // namespace
 
-BuilderController::BuilderController() : context_(std::make_unique<QObject>()) {}
+BuilderController::BuilderController(BuilderRole role)
+    : role_(role), context_(std::make_unique<QObject>()) {}
 
 BuilderController::~BuilderController() {
   if (form_.Window() != nullptr) {
@@ -77,7 +78,7 @@ void BuilderController::Raise() {
   // display server on every click of a host's menu item.
   const TarvixForm* open = form_.Window();
   if (!open || !open->isActiveWindow() || open->isMinimized()) {
-    form_.Show();
+    form_.Show(role_);
   }
 }
 

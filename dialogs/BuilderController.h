@@ -30,7 +30,8 @@ struct CopiedStatement;
 /// exit status it has.
 class BuilderController : public BuilderWindow {
  public:
-  BuilderController();
+  /// Every window it loads stands as `role` says.
+  explicit BuilderController(BuilderRole role = BuilderRole::Tool);
   ~BuilderController() override;
   BuilderController(const BuilderController&) = delete;
   BuilderController& operator=(const BuilderController&) = delete;
@@ -60,6 +61,7 @@ class BuilderController : public BuilderWindow {
   std::optional<QString> OpenOnStatement(TarvixForm& form);
   void AwaitClose(QWidget* modal);
 
+  BuilderRole role_;
   LoadedForm<TarvixForm> form_;
   std::optional<Dialect> language_;
   /// The statement of the latest request, until the builder has been opened on it.

@@ -7,6 +7,7 @@
 #include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
+#include "WindowOwner.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
@@ -29,7 +30,7 @@ consteval std::size_t Row(std::string_view name) {
 
 }  // namespace
 
-CopyForm::CopyForm() {
+CopyForm::CopyForm(const QWidget* owner) : owner_(owner) {
   FormAccessibility::Install();
   setObjectName(QStringLiteral("Copy"));
   setWindowTitle(QStringLiteral("Copy"));
@@ -55,6 +56,7 @@ CopyForm::CopyForm() {
 }
 
 void CopyForm::showEvent(QShowEvent* event) {
+  WindowOwner::Hint(this, owner_);
   QWidget::showEvent(event);
   X11Desktop::MarkAsFixedDialog(this);
 }

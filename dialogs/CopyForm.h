@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace tarvix {
@@ -9,14 +10,17 @@ class CopyForm : public QWidget {
   Q_OBJECT
 
  public:
-  /// Loads the form; show it with `Forms::ShowCopy()`.
-  CopyForm();
+  /// Loads the form, which belongs to `owner`'s window (may be null) without being its Qt child:
+  /// the confirmation stays when the builder closes. Show it with `Forms::ShowCopy()`.
+  explicit CopyForm(const QWidget* owner);
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void FormLoad();
+
+  QPointer<const QWidget> owner_;
 };
 
 }  // namespace tarvix

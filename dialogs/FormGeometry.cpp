@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "WaylandDesktop.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
@@ -41,6 +42,10 @@ QPointF CentredPositionTwips(const QSizeF& screenTwips, const QSizeF& windowTwip
 }
 
 void CentreOnPrimaryScreen(QWidget* window) {
+  // A Wayland compositor places every window itself and takes no position from a client.
+  if (WaylandDesktop::InUse()) {
+    return;
+  }
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   // A native window knows the frame its platform gives it. An X11 window manager frames a window
   // only when it is mapped, so before that the frame is asked of the window manager, and the

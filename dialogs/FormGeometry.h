@@ -29,7 +29,8 @@ QSize TwipsSize(int width, int height);
 /// gets a negative position.
 QPointF CentredPositionTwips(const QSizeF& screenTwips, const QSizeF& windowTwips);
 
-/// Moves `window` to the centre of the primary screen by its outer size.
+/// Moves `window` to the centre of the primary screen by its outer size; on Wayland, leaves it
+/// where the compositor puts it.
 void CentreOnPrimaryScreen(QWidget* window);
 
 }  // namespace tarvix

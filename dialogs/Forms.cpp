@@ -12,8 +12,8 @@ LoadedForm<AboutForm> about;
 
 }  // namespace
 
-void Forms::ShowCopy() {
-  confirmation.Show();
+void Forms::ShowCopy(const QWidget* owner) {
+  confirmation.Show(owner);
 }
 void Forms::ShowAbout() {
   about.Show();

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace tarvix {
 
 class AboutForm;
@@ -11,7 +13,8 @@ class CopyForm;
 /// itself is the program's `BuilderController`'s.
 class Forms {
  public:
-  static void ShowCopy();
+  /// The confirmation of a copy in `owner`, the builder (may be null).
+  static void ShowCopy(const QWidget* owner);
   static void ShowAbout();
 
   /// The loaded form, or nullptr when it is not loaded.

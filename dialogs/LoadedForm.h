@@ -23,12 +23,14 @@ class LoadedForm : LoadedWindow {
   /// The loaded form, or nullptr when it is not loaded.
   Form* Window() const { return window_; }
 
-  void Show() {
+  /// A form loaded now is made from `arguments`.
+  template <typename... Arguments>
+  void Show(const Arguments&... arguments) {
     if (ActivateModalInstead(window_)) {
       return;
     }
     if (window_ == nullptr) {
-      window_ = new Form();
+      window_ = new Form(arguments...);
       ShowLoaded(window_);
       return;
     }

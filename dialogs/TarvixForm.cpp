@@ -144,7 +144,7 @@ void LeaveOutKept(const ArgumentSource& source, std::string& text) {
 
 }  // namespace
 
-TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
+TarvixForm::TarvixForm(BuilderRole role) : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   FormAccessibility::Install();
   setObjectName(QStringLiteral("Tarvix"));
   setWindowTitle(QStringLiteral("Tarvix"));
@@ -160,7 +160,9 @@ TarvixForm::TarvixForm() : dialect_(Dialect::Vb4), iconList_(kIconPictures) {
   SetUpIconControls();
   InstallHelp(controls);
   ConnectButtons(controls);
-  X11Desktop::KeepOutOfTaskBar(this);
+  if (role == BuilderRole::Tool) {
+    X11Desktop::KeepOutOfTaskBar(this);
+  }
   FormLoad();
   TrackEdits();
   msgBoxTxt_->setFocus();
@@ -373,7 +375,7 @@ void TarvixForm::CopyButtonClick() {
   PlatformServices::Current().SetClipboardText(QString::fromStdString(result.StatementText));
   edited_ = false;
   emit Copied({result.StatementText, dialect_, CallForm::Statement});
-  Forms::ShowCopy();
+  Forms::ShowCopy(this);
 }
 
 void TarvixForm::CopyCall() {
@@ -401,7 +403,7 @@ void TarvixForm::CopyCall() {
   PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));
   edited_ = false;
   emit Copied({*written.Text, call.Language, call.Form});
-  Forms::ShowCopy();
+  Forms::ShowCopy(this);
 }
 
 void TarvixForm::HelpButtonClick() {

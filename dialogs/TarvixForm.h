@@ -21,6 +21,16 @@ struct BuilderSettings;
 struct ReadCall;
 enum class Dialect;
 
+/// Where the builder stands among the desktop's windows.
+enum class BuilderRole {
+  /// Opened for a development environment, by its add-in: a tool of that environment's, kept out
+  /// of the task bar as the form has it.
+  Tool,
+  /// The program's own start (`tarvix --builder`, the menu entry): the application's main window,
+  /// in the task bar, where it can be found again behind other windows.
+  MainWindow,
+};
+
 /// The builder dialog: the developer composes one message box here, tries it with "Test" and
 /// puts its `MsgBox` statement on the clipboard with "Copy".
 class TarvixForm : public QWidget {
@@ -29,7 +39,7 @@ class TarvixForm : public QWidget {
  public:
   /// Loads the form: builds the controls, then runs the load handling. Show it through the
   /// program's `BuilderController`, which keeps it the only one.
-  TarvixForm();
+  explicit TarvixForm(BuilderRole role);
   ~TarvixForm() override;
 
   /// The choices as the controls hold them now, line breaks as CR LF.

@@ -1,6 +1,5 @@
 #include "DesktopServices.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdio>
@@ -14,10 +13,8 @@ namespace tarvix {
 
 int DesktopServices::ShowMessage(QWidget* owner, const QString& message, int style,
                                  const QString& title) {
-  QPointer<StyledMessageBox> box = new StyledMessageBox(owner, message, style, title);
-  const int pressed = box->ExecWindowsButton();
-  delete box.data();
-  return pressed;
+  StyledMessageBox box(owner, message, style, title);
+  return box.ExecWindowsButton();
 }
 
 void DesktopServices::SetClipboardText(const QString& text) {

@@ -17,6 +17,7 @@
 #include "HelpFile.h"
 #include "StyleTables.h"
 #include "StyledMessageBox.h"
+#include "WaylandDesktop.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
@@ -145,6 +146,10 @@ HelpViewer::HelpViewer(const HelpFile& file)
 HelpViewer::~HelpViewer() = default;
 
 void HelpViewer::MoveCentredOn(const QRect& area) {
+  // A Wayland compositor places every window itself and takes no position from a client.
+  if (WaylandDesktop::InUse()) {
+    return;
+  }
   // As the forms do: before the first map an X11 window manager is asked for the frame it will
   // add, and the position Qt takes for the client's is moved in by the frame's top left.
   winId();

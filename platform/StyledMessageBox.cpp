@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "StyleTables.h"
+#include "WindowOwner.h"
 #include "X11Desktop.h"
 
 namespace tarvix {
@@ -70,7 +71,7 @@ QString IconName(int style) {
 
 StyledMessageBox::StyledMessageBox(QWidget* owner, const QString& message, int style,
                                    const QString& title)
-    : QMessageBox(owner), windowsButtons_(ButtonsOfSet(style & kButtonSetMask)) {
+    : owner_(owner), windowsButtons_(ButtonsOfSet(style & kButtonSetMask)) {
   setText(message);
   setTextFormat(Qt::PlainText);
   setWindowTitle(title);
@@ -119,6 +120,8 @@ int StyledMessageBox::WindowsNumberOf(const QAbstractButton* button) const {
 }
 
 void StyledMessageBox::showEvent(QShowEvent* event) {
+  // Before the dialog's own handling, which centres it on its transient parent.
+  WindowOwner::Hint(this, owner_);
   QMessageBox::showEvent(event);
   X11Desktop::MarkAsFixedDialog(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <vector>
 
 namespace tarvix {
@@ -11,7 +12,8 @@ class StyledMessageBox : public QMessageBox {
   Q_OBJECT
 
  public:
-  /// `owner` is the only window the box blocks; an empty title stays empty.
+  /// `owner` is the only window the box blocks, named to the window system as the box's owner but
+  /// not its Qt parent, so that the box never goes with it; an empty title stays empty.
   StyledMessageBox(QWidget* owner, const QString& message, int style, const QString& title);
 
   /// The Windows numbers of the buttons, left to right.
@@ -25,6 +27,7 @@ class StyledMessageBox : public QMessageBox {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QPointer<QWidget> owner_;
   std::vector<int> windowsButtons_;
   std::vector<QAbstractButton*> buttons_;
 };

@@ -29,7 +29,7 @@ struct FormHandle {
 
 inline const FormHandle kBuilderForm{"Tarvix", [] { TestBuilder().Show({}); },
                                      [] { return static_cast<QWidget*>(TestBuilder().Form()); }};
-inline const FormHandle kCopyForm{"Copy", Forms::ShowCopy,
+inline const FormHandle kCopyForm{"Copy", [] { Forms::ShowCopy(nullptr); },
                                   [] { return static_cast<QWidget*>(Forms::Copy()); }};
 inline const FormHandle kAboutForm{"About", Forms::ShowAbout,
                                    [] { return static_cast<QWidget*>(Forms::About()); }};

@@ -260,7 +260,7 @@ TEST_F(FormsFixture, FocusMovesInTabIndexOrderAndStartsAtTheMessage) {
 }
 
 TEST_F(FormsFixture, OnlyTheOkButtonsTakeTheFocus) {
-  Forms::ShowCopy();
+  Forms::ShowCopy(nullptr);
   Forms::ShowAbout();
   EXPECT_EQ(Forms::Copy()->focusWidget(), Child<QWidget>(Forms::Copy(), "Command1"));
   EXPECT_EQ(Forms::About()->focusWidget(), Child<QWidget>(Forms::About(), "Command1"));

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, SmallFormTest, testing::Values(kCopyForm, kAbout
                          });
 
 TEST_F(FormsFixture, CopyIsAFixedDialogAndAboutIsSizable) {
-  Forms::ShowCopy();
+  Forms::ShowCopy(nullptr);
   Forms::ShowAbout();
   QWidget* copy = Forms::Copy();
   QWidget* about = Forms::About();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWhatsThis>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
@@ -283,6 +284,20 @@ TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
   ASSERT_EQ(services_.ClipboardTexts.size(), 1U);
   EXPECT_EQ(services_.ClipboardTexts[0], "MsgBox chr( 13)+\"Save?\" , MB_ICONSTOP , \"Dialog\"");
   EXPECT_NE(Forms::Copy(), nullptr);
+}
+
+TEST_F(BuilderTest, TheConfirmationIsTheBuildersTransientWindowAndStaysWhenTheBuilderCloses) {
+  Click("CopyButton");
+  CopyForm* confirmation = Forms::Copy();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->parent(), nullptr);
+  ASSERT_NE(confirmation->windowHandle(), nullptr);
+  EXPECT_EQ(confirmation->windowHandle()->transientParent(), form_->windowHandle());
+  Click("CloseButton");
+  Unloaded();
+  EXPECT_EQ(TestBuilder().Form(), nullptr);
+  EXPECT_EQ(Forms::Copy(), confirmation);
+  EXPECT_TRUE(confirmation->isVisible());
 }
 
 TEST_F(BuilderTest, SecondCopyReplacesTheFirstAndRaisesTheOpenConfirmation) {

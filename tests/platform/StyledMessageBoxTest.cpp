@@ -6,8 +6,13 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
+#include <memory>
 #include <vector>
 
 namespace tarvix {
@@ -79,6 +84,43 @@ TEST(StyledMessageBoxTitle, AnEmptyTitleStaysEmpty) {
   StyledMessageBox box(nullptr, "", 0, "");
   EXPECT_EQ(box.windowTitle(), QString());
   EXPECT_EQ(box.text(), QString());
+}
+
+// A window with one button, and whether a click on its window reaches the button, as the window
+// system's clicks do, through Qt's blocking of windows under a modal box.
+class ClickableWindow {
+ public:
+  ClickableWindow() : button_(new QPushButton(QStringLiteral("Press"), window_.get())) {
+    window_->show();
+  }
+  QWidget* Window() const { return window_.get(); }
+  void Close() { window_.reset(); }
+  bool TakesAClick() const {
+    QSignalSpy clicked(button_, &QPushButton::clicked);
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      button_->mapTo(window_.get(), button_->rect().center()));
+    return clicked.count() == 1;
+  }
+
+ private:
+  std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
+  QPushButton* button_;
+};
+
+TEST(StyledMessageBoxOwner, BlocksItsOwnerAloneAsTheOwnersTransientWindowAndOutlivesIt) {
+  ClickableWindow owner;
+  ClickableWindow other;
+  auto box = std::make_unique<StyledMessageBox>(owner.Window(), "Message", 0, "Title");
+  box->show();
+  ASSERT_NE(box->windowHandle(), nullptr);
+  EXPECT_EQ(box->parent(), nullptr);
+  EXPECT_EQ(box->windowHandle()->transientParent(), owner.Window()->windowHandle());
+  EXPECT_FALSE(owner.TakesAClick());
+  EXPECT_TRUE(other.TakesAClick());
+  const QPointer<StyledMessageBox> watched = box.get();
+  owner.Close();
+  EXPECT_FALSE(watched.isNull()) << "the box went with its owner";
+  EXPECT_TRUE(box->isVisible());
 }
 
 }  // namespace
