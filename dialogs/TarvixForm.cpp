@@ -35,9 +35,9 @@ constexpr int kClientWidth = 6765;
 constexpr int kClientHeight = 4290;
 constexpr char kNoMessage[] = "You have not entered a message.";
 constexpr char kNoHelpContext[] = "You need to enter a help context.";
-constexpr char kNoHelpFile[] = "LibreOffice Basic's MsgBox takes no help file; it was left out.";
-constexpr char kNoHelpContextTaken[] =
-    "LibreOffice Basic's MsgBox takes no help context; it was left out.";
+// What's This of the help boxes where Copy writes LibreOffice Basic, which disables them.
+constexpr char kNoHelpTaken[] =
+    "LibreOffice Basic's MsgBox takes no help file and no help context, so Copy leaves both out.";
 // What's This of a box that shows code of the program instead of a text, by argument.
 constexpr char kKeptCode[] =
     "The %1 is code in your program, not a text that Tarvix can change: it is shown, and Copy "
@@ -308,7 +308,33 @@ BuilderSettings TarvixForm::ReadSettings() const {
 }
 
 void TarvixForm::SetDialect(Dialect dialect) {
+  if (dialect == dialect_) {
+    return;
+  }
   dialect_ = dialect;
+  ShowHelpBoxes();
+  FormAccessibility::DescribeFromHelpTopics(this);
+}
+
+Dialect TarvixForm::WrittenBasic() const {
+  return call_ != nullptr ? call_->Language : dialect_;
+}
+
+bool TarvixForm::TakesHelp() const {
+  return WrittenBasic() != Dialect::LibreOffice;
+}
+
+// The form's own help boxes stand for arguments that LibreOffice Basic's MsgBox lacks, so there
+// they are disabled, as a departure from the form; What's This on them still says why.
+void TarvixForm::ShowHelpBoxes() {
+  ShowKept(filePath_, call_ != nullptr && call_->Sources.HelpFile.Kept(), "help file");
+  helpContext_->setWhatsThis(QString());
+  for (QLineEdit* box : {filePath_, helpContext_}) {
+    box->setEnabled(TakesHelp());
+    if (!TakesHelp()) {
+      box->setWhatsThis(QString::fromUtf8(kNoHelpTaken));
+    }
+  }
 }
 
 void TarvixForm::ShowCall(const ReadCall& call) {
@@ -325,7 +351,7 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   helpContext_->setText(QString::fromStdString(settings.HelpContextText));
   ShowKept(msgBoxTxt_, sources.Message.Kept(), "message");
   ShowKept(dialogTitle_, sources.Title.Kept(), "title");
-  ShowKept(filePath_, sources.HelpFile.Kept(), "help file");
+  ShowHelpBoxes();
   FormAccessibility::DescribeFromHelpTopics(this);
   for (const IconOption& icon : IconOptions()) {
     if (icon.Value == settings.IconStyle) {
@@ -351,7 +377,11 @@ void TarvixForm::Notify(const QString& sentence) {
 }
 
 void TarvixForm::TestButtonClick() {
-  const StyleValueResult style = ComputeStyleValue(ReadSettings());
+  BuilderSettings settings = ReadSettings();
+  // The box as the Basic's own MsgBox shows it, which may give another default button.
+  settings.DefaultButtonStyle =
+      DefaultButtonGiven(WrittenBasic(), settings.ButtonsStyle, settings.DefaultButtonStyle);
+  const StyleValueResult style = ComputeStyleValue(settings);
   PlatformServices::Current().ShowMessage(this, msgBoxTxt_->toPlainText(), style.Value,
                                           dialogTitle_->text());
 }
@@ -365,9 +395,6 @@ void TarvixForm::CopyButtonClick() {
   if (result.Outcome == StatementOutcome::EmptyMessage) {
     Notify(QString::fromUtf8(kNoMessage));
     return;
-  }
-  if (result.HelpFileLeftOut) {
-    Notify(QString::fromUtf8(kNoHelpFile));
   }
   if (result.HelpContextMissing) {
     Notify(QString::fromUtf8(kNoHelpContext));
@@ -394,10 +421,7 @@ void TarvixForm::CopyCall() {
         QStringLiteral("The call %1.").arg(QString::fromStdString(written.Refusal.value_or(""))));
     return;
   }
-  const bool helpFile = !filePath_->text().isEmpty();
-  if (written.HelpLeftOut) {
-    Notify(QString::fromUtf8(helpFile ? kNoHelpFile : kNoHelpContextTaken));
-  } else if (helpFile && helpContext_->text().isEmpty()) {
+  if (TakesHelp() && !filePath_->text().isEmpty() && helpContext_->text().isEmpty()) {
     Notify(QString::fromUtf8(kNoHelpContext));
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));

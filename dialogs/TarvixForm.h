@@ -45,6 +45,7 @@ class TarvixForm : public QWidget {
   /// The choices as the controls hold them now, line breaks as CR LF.
   BuilderSettings ReadSettings() const;
   /// The Basic that "Copy" writes for a new statement; VB4 until a show request names another.
+  /// The help boxes are disabled where Copy writes LibreOffice Basic.
   void SetDialect(Dialect dialect);
   /// Sets the controls from `call`, which Copy then writes back in its own Basic and form, until
   /// the form is closed or another call fills it. A text that is code is shown as it stands,
@@ -72,6 +73,11 @@ class TarvixForm : public QWidget {
   void ConnectButtons(const FormControls& controls);
   void TrackEdits();
   void FormLoad();
+  /// The Basic that Copy writes: the call's own, else the dialect asked for.
+  Dialect WrittenBasic() const;
+  /// Whether that Basic's MsgBox takes a help file and context.
+  bool TakesHelp() const;
+  void ShowHelpBoxes();
   void IconSelectionChange();
   /// Names the picture and the scroll bar after the icon chosen, for screen readers.
   void SayChosenIcon();

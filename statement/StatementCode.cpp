@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
+#include <string>
 
 #include "BuilderSettings.h"
 #include "LineContinuation.h"
@@ -33,6 +35,12 @@ std::string AnswerName(WindowsButton button, Dialect dialect) {
   return std::string(AnswerOf(button).Names.In(dialect));
 }
 
+// LibreOffice's MsgBox answers Esc with 0, not with Cancel, so its code takes 0 for Cancel.
+bool EscAnswersZero(std::span<const WindowsButton> buttons, Dialect dialect) {
+  return dialect == Dialect::LibreOffice &&
+         std::ranges::find(buttons, WindowsButton::Cancel) != buttons.end();
+}
+
 // The lines of the form; the call's own line is the only one that can be long.
 CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options,
                      const ArgumentCode& argumentCode) {
@@ -53,13 +61,18 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
       code.Lines.push_back(std::move(text));
       break;
     case ResultForm::If:
+      // The first button is never Cancel, so LibreOffice's 0 for Esc misses the If as Cancel does.
       code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
                     std::string(kIndent), "End If"};
       break;
     case ResultForm::Select:
       code.Lines = {"Select Case " + text};
       for (WindowsButton button : buttons) {
-        code.Lines.push_back(std::string(kIndent) + "Case " + AnswerName(button, options.Language));
+        std::string answers = AnswerName(button, options.Language);
+        if (button == WindowsButton::Cancel && EscAnswersZero(buttons, options.Language)) {
+          answers += ", " + std::to_string(LibreOfficeEscAnswer);
+        }
+        code.Lines.push_back(std::string(kIndent) + "Case " + answers);
         code.Lines.push_back(std::string(kIndent) + std::string(kIndent));
       }
       code.Lines.push_back("End Select");
@@ -68,6 +81,11 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
       code.Lines = {options.Language == Dialect::Vb6 ? "Dim Answer As VbMsgBoxResult"
                                                      : "Dim Answer As Integer",
                     "Answer = " + text};
+      if (EscAnswersZero(buttons, options.Language)) {
+        code.Lines.push_back(
+            "If Answer = " + std::to_string(LibreOfficeEscAnswer) +
+            " Then Answer = " + AnswerName(WindowsButton::Cancel, options.Language));
+      }
       break;
   }
   return code;

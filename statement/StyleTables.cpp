@@ -79,6 +79,19 @@ constexpr std::array<AnswerOption, 7> kAnswers{{
     {No, "&No", {{"vbNo", "vbNo", "IDNO"}}},
 }};
 
+// Where a Basic's own box gives another default button than its style asks for: LibreOffice 7.4
+// makes Cancel the default of Yes/No/Cancel for the second button, as for the third.
+struct DefaultButtonDeparture {
+  Dialect Language;
+  std::int32_t ButtonSet;
+  std::int32_t Asked;
+  std::int32_t Given;
+};
+
+constexpr DefaultButtonDeparture kDefaultButtonDepartures[] = {
+    {Dialect::LibreOffice, 3, 256, 512},
+};
+
 static_assert(NoticeStyle == kIcons.front().Value + kButtonSets.front().ItemNumber,
               "the notices show the critical icon and OK alone");
 
@@ -105,6 +118,16 @@ std::span<const StyleOption> FlagOptions() {
 }
 std::span<const AnswerOption> AnswerOptions() {
   return kAnswers;
+}
+
+std::int32_t DefaultButtonGiven(Dialect dialect, std::int32_t buttonSet,
+                                std::int32_t defaultButton) {
+  for (const DefaultButtonDeparture& row : kDefaultButtonDepartures) {
+    if (row.Language == dialect && row.ButtonSet == buttonSet && row.Asked == defaultButton) {
+      return row.Given;
+    }
+  }
+  return defaultButton;
 }
 
 std::optional<std::int16_t> IconValueAt(int position) {

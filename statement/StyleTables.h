@@ -65,6 +65,10 @@ inline constexpr int LastIconPosition = 5;
 /// The style of the program's own notices: the critical icon and a single OK button.
 inline constexpr int NoticeStyle = 16;
 
+/// What LibreOffice Basic's MsgBox answers when Esc closes the box, where the documented box
+/// answers Cancel.
+inline constexpr int LibreOfficeEscAnswer = 0;
+
 /// The icon choices by scroll position 1 to 5, in order.
 std::span<const IconOption> IconOptions();
 /// The button sets, in the order of the drop-down list.
@@ -78,6 +82,11 @@ std::span<const StyleOption> ModalityOptions();
 std::span<const StyleOption> FlagOptions();
 /// The answers, by Windows button number 1 to 7.
 std::span<const AnswerOption> AnswerOptions();
+
+/// The default button that `dialect`'s own MsgBox gives a box of `buttonSet` whose style asks for
+/// `defaultButton`: the one asked for, but where that Basic's box departs from it.
+std::int32_t DefaultButtonGiven(Dialect dialect, std::int32_t buttonSet,
+                                std::int32_t defaultButton);
 
 /// The style value of an icon scroll position, or nothing outside 1 to 5.
 std::optional<std::int16_t> IconValueAt(int position);

@@ -71,10 +71,13 @@ class Outcome:
 
 
 class BasicJudge:
-    """A private, headless LibreOffice; use it as a context manager."""
+    """A private LibreOffice, headless unless given a display; use it as a context manager."""
 
-    def __init__(self, call_limit_seconds=CALL_LIMIT_SECONDS):
+    def __init__(self, call_limit_seconds=CALL_LIMIT_SECONDS, display=None):
+        """`display` names an X display on which the office shows its windows, the message boxes
+        of Basic's own MsgBox among them; headless, a box closes at once without an answer."""
         self._call_limit = call_limit_seconds
+        self._display = display
         self._profile = tempfile.mkdtemp(prefix="tarvix-basic-")
         self._pipe = f"tarvix-basic-{uuid.uuid4().hex}"
         self._process = None
@@ -121,10 +124,15 @@ class BasicJudge:
         environment = {k: v for k, v in os.environ.items() if k not in DESKTOP_VARIABLES}
         # soffice.bin itself rather than the soffice script, whose oosplash would outlive a
         # killed test: as our own child it gets SIGKILL when this thread ends, however it ends.
-        command = ["setpriv", "--pdeathsig", "KILL", "--", SOFFICE, "--headless", "--invisible",
+        headless = ["--headless"] if self._display is None else []
+        command = ["setpriv", "--pdeathsig", "KILL", "--", SOFFICE, *headless, "--invisible",
                    "--norestore", "--nologo", "--nodefault", "--nolockcheck",
                    f"-env:UserInstallation=file://{self._profile}",
                    f"--accept=pipe,name={self._pipe};urp;StarOffice.ComponentContext"]
+        if self._display is not None:
+            # Plain X11 windows, whatever desktop the machine has, which take the keys that
+            # xdotool sends.
+            environment.update(DISPLAY=self._display, SAL_USE_VCLPLUGIN="gen")
         # None of the machine's bundled or shared extensions, an installed Tarvix's among them.
         for variable in ("BUNDLED_EXTENSIONS", "UNO_SHARED_PACKAGES_CACHE"):
             empty = os.path.join(self._profile, "no-" + variable.lower())

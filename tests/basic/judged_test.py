@@ -65,7 +65,8 @@ def statement_job(name, settings, extra=(), text_checks=()):
 
 
 def result_job(name, settings, form, extra=(), text_checks=()):
-    """Run against each answer of its buttons, the code must take that answer's branch."""
+    """Run against each answer of its buttons, the code must take that answer's branch, and
+    against an answer that stands for a button's, that button's."""
     answers = settings.answers()
 
     def read(run):
@@ -74,10 +75,10 @@ def result_job(name, settings, form, extra=(), text_checks=()):
         if form == "select" and case_lines != len(answers):
             problems.append(f"{case_lines} Case lines for {len(answers)} buttons")
         cases = []
-        for answer in answers:
-            taken = {"if": ["Then"] if answer == answers[0] else [],
-                     "select": [str(answers.index(answer))],
-                     "assign": [str(answer)]}[form]
+        for answer, meant in settings.answers_meant():
+            taken = {"if": ["Then"] if meant == answers[0] else [],
+                     "select": [str(answers.index(meant))],
+                     "assign": [str(meant)]}[form]
             case = result_case(f"{name}, answer {answer}", run.code, answer)
             cases.append((f"answer {answer}", case, _result_check(settings, form, taken)))
         return problems, cases

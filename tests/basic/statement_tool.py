@@ -15,6 +15,10 @@ VB6_FLAGS = {"--help-button": 16384, "--set-foreground": 65536, "--right": 52428
 # The answers of each set's buttons in button order (IDOK 1 ... IDNO 7); Help gives none.
 ANSWERS = {"ok": [1], "ok-cancel": [1, 2], "abort-retry-ignore": [3, 4, 5],
            "yes-no-cancel": [6, 7, 2], "yes-no": [6, 7], "retry-cancel": [4, 2]}
+IDCANCEL = 2
+# LibreOffice's own MsgBox answers Esc with 0 where the documented box answers Cancel
+# (tests/libreoffice/ shows it), so its code must take 0 for Cancel.
+LIBREOFFICE_ESC_ANSWER = 0
 # Named help contexts that the test module declares as constants.
 HELP_CONTEXTS = {"IDH_SAVE": 1234, "IDH_OPEN": 77, "IDH_Big_Topic": 65000}
 
@@ -64,6 +68,14 @@ class Settings:
 
     def answers(self):
         return ANSWERS[self.buttons]
+
+    def answers_meant(self):
+        """(answer, the button's answer it stands for) for everything the box can answer: each
+        button's answer, and LibreOffice's 0 for Esc, which stands for Cancel."""
+        meant = [(answer, answer) for answer in self.answers()]
+        if self.dialect == "libreoffice" and IDCANCEL in self.answers():
+            meant.append((LIBREOFFICE_ESC_ANSWER, IDCANCEL))
+        return meant
 
     def expected_arguments(self):
         """The five MsgBox arguments, None for one left out (so that MsgBox takes its default)."""

@@ -80,6 +80,33 @@ bool Matches(const QJsonObject& object, const Expected& expected) {
                                         : labels.contains(QString::fromUtf8(expected.LabelledBy));
 }
 
+// The builder's environment, with its own VB.INI in `folder`, on the session bus `bus`, whose
+// accessibility bus `at-spi-bus-launcher` provides.
+Environment AccessibleEnvironment(const TemporaryFolder& folder, const SessionBus& bus) {
+  const std::filesystem::path suppressions = folder.Path() / "lsan-suppressions";
+  std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libatspi\n";
+  const std::filesystem::path windows = folder.Path() / "windows";
+  std::filesystem::create_directories(windows);
+  return Environment::Current()
+      .Set("DBUS_SESSION_BUS_ADDRESS", bus.Address())
+      .Set("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
+      .Set("WINDIR", windows.string())
+      .Set("LSAN_OPTIONS", "suppressions=" + suppressions.string());
+}
+
+// What a screen reader finds in the builder's process once it shows `windows` windows.
+QJsonArray AccessibleTree(const Environment& environment, int windows) {
+  // Debian's pyatspi is a module of its own Python, not of another python3 on the PATH.
+  const ProcessResult reader = ChildProcess::Run(
+      ProcessRequest({"/usr/bin/python3", TARVIX_ATSPI_TREE, "tarvix", std::to_string(windows)})
+          .WithEnvironment(environment),
+      20000);
+  EXPECT_FALSE(reader.timedOut);
+  const QJsonArray tree = QJsonDocument::fromJson(QByteArray::fromStdString(reader.out)).array();
+  EXPECT_FALSE(tree.isEmpty()) << reader.err;
+  return tree;
+}
+
 // The builder, Copy, About and a Test message box, read through AT-SPI on an accessibility bus
 // of the test's own session bus.
 class AtSpiTest : public testing::TestWithParam<Expected> {
@@ -88,16 +115,7 @@ class AtSpiTest : public testing::TestWithParam<Expected> {
     folder_ = std::make_unique<TemporaryFolder>();
     bus_ = std::make_unique<SessionBus>(Environment::Current());
     ASSERT_TRUE(bus_->IsUp());
-    const std::filesystem::path suppressions = folder_->Path() / "lsan-suppressions";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libatspi\n";
-    const std::filesystem::path windows = folder_->Path() / "windows";
-    std::filesystem::create_directory(windows);
-    const Environment environment =
-        Environment::Current()
-            .Set("DBUS_SESSION_BUS_ADDRESS", bus_->Address())
-            .Set("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1")
-            .Set("WINDIR", windows.string())
-            .Set("LSAN_OPTIONS", "suppressions=" + suppressions.string());
+    const Environment environment = AccessibleEnvironment(*folder_, *bus_);
     builder_ = std::make_unique<ChildProcess>();
     ASSERT_TRUE(builder_->Start(ProcessRequest({TARVIX_EXECUTABLE, "--builder"})
                                     .WithEnvironment(environment)
@@ -109,15 +127,7 @@ class AtSpiTest : public testing::TestWithParam<Expected> {
     WaitForWindow("^About$");
     ClickInCentredForm({6765, 4290}, {1560, 3780, 1035, 375});  // TestButton
     WaitForWindow("^Dialog$");
-    // Debian's pyatspi is a module of its own Python, not of another python3 on the PATH.
-    const ProcessResult reader =
-        ChildProcess::Run(ProcessRequest({"/usr/bin/python3", TARVIX_ATSPI_TREE, "tarvix", "4"})
-                              .WithEnvironment(environment),
-                          20000);
-    ASSERT_FALSE(reader.timedOut);
-    tree_ = std::make_unique<QJsonArray>(
-        QJsonDocument::fromJson(QByteArray::fromStdString(reader.out)).array());
-    ASSERT_FALSE(tree_->isEmpty()) << reader.err;
+    tree_ = std::make_unique<QJsonArray>(AccessibleTree(environment, 4));
   }
 
   static void TearDownTestSuite() {
@@ -155,6 +165,58 @@ std::string CaseName(const testing::TestParamInfo<Expected>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, AtSpiTest, testing::ValuesIn(kTree), CaseName);
+
+// The help boxes of the running builder, as a screen reader finds them: (enabled, description).
+std::vector<std::pair<bool, QString>> HelpBoxes(const Environment& environment) {
+  std::vector<std::pair<bool, QString>> boxes;
+  for (const QJsonValue& value : AccessibleTree(environment, 1)) {
+    const QJsonObject object = value.toObject();
+    const QString name = object["name"].toString();
+    if (object["role"].toString() == "text" && (name == "Help File" || name == "Context")) {
+      boxes.emplace_back(object["enabled"].toBool(), object["description"].toString());
+    }
+  }
+  return boxes;
+}
+
+// A second start for LibreOffice Basic hands its request to the running builder, whose help
+// boxes LibreOffice's MsgBox has no use for; a start for VB4 gives them back.
+TEST(AtSpiDialectTest, ASecondStartThatNamesAnotherBasicChangesTheOpenBuildersHelpBoxes) {
+  const TemporaryFolder folder;
+  const SessionBus bus(Environment::Current());
+  ASSERT_TRUE(bus.IsUp());
+  const Environment environment = AccessibleEnvironment(folder, bus);
+  ChildProcess builder;
+  ASSERT_TRUE(builder.Start(ProcessRequest({TARVIX_EXECUTABLE, "--builder"})
+                                .WithEnvironment(environment)
+                                .PassingOutputOn()));
+  WaitForWindow("^Tarvix$");
+  const QString why = QStringLiteral(
+      "LibreOffice Basic's MsgBox takes no help file and no help context, so Copy leaves both "
+      "out.");
+  for (const auto& [dialect, enabled] :
+       {std::pair{"libreoffice", false}, {"vb4", true}, {"libreoffice", false}}) {
+    const ProcessResult second =
+        ChildProcess::Run(ProcessRequest({TARVIX_EXECUTABLE, "--builder", "--dialect", dialect})
+                              .WithEnvironment(environment),
+                          20000);
+    ASSERT_EQ(second.status, 0) << second.err;
+    // The running builder takes the request after the second start has its answer.
+    std::vector<std::pair<bool, QString>> boxes;
+    for (int read = 0; read < 20; ++read) {
+      boxes = HelpBoxes(environment);
+      if (boxes.size() == 2 && boxes[0].first == enabled && boxes[1].first == enabled) {
+        break;
+      }
+    }
+    ASSERT_EQ(boxes.size(), 2U) << dialect;
+    for (const auto& [boxEnabled, description] : boxes) {
+      EXPECT_EQ(boxEnabled, enabled) << dialect;
+      EXPECT_EQ(description == why, !enabled) << dialect << ": " << description.toStdString();
+    }
+  }
+  EXPECT_TRUE(builder.Running());
+}
 
 }  // namespace
 }  // namespace tarvix

@@ -115,10 +115,11 @@ TEST_P(CallControls, ShowWhatTheCallSays) {
   EXPECT_EQ(QString::fromStdString(Form()->ReadSettings().MessageText),
             QString::fromUtf8(c.Message).replace("\n", "\r\n"));
   for (QWidget* box :
-       {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle")),
-        static_cast<QWidget*>(Box("FilePath"))}) {
+       {static_cast<QWidget*>(MessageBox()), static_cast<QWidget*>(Box("DialogTitle"))}) {
     EXPECT_TRUE(box->whatsThis().isEmpty()) << box->objectName().toStdString();
   }
+  // In LibreOffice Basic the help file box says instead that the call takes none.
+  EXPECT_FALSE(Box("FilePath")->whatsThis().contains("code in your program"));
   EXPECT_FALSE(MessageBox()->isReadOnly());
   EXPECT_FALSE(Form()->HoldsEdits());
 }
@@ -255,6 +256,49 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"an icon chosen in the builder", R"(MsgBox "x", MB_ICONSTOP, "T")", std::nullopt,
                  4, R"(MsgBox "x" , MB_ICONINFORMATION , "T")"}),
     CaseName<CopyCase>);
+
+struct CallBasicCase {
+  const char* Name;
+  const char* Statement;
+  std::optional<Dialect> Requester;
+  /// Whether the help boxes take input: they do where the call's own Basic takes help.
+  bool HelpBoxesEnabled;
+  int TestStyle;
+  const char* Copied;
+
+  friend void PrintTo(const CallBasicCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class CallBasic : public BuilderCallTest, public testing::WithParamInterface<CallBasicCase> {};
+
+TEST_P(CallBasic, DecidesTheHelpBoxesTheTestBoxAndTheCopyWithoutANotice) {
+  const CallBasicCase& c = GetParam();
+  ASSERT_NE(OpenOn(c.Statement, c.Requester), nullptr);
+  EXPECT_EQ(Box("FilePath")->isEnabled(), c.HelpBoxesEnabled);
+  EXPECT_EQ(Box("HelpContext")->isEnabled(), c.HelpBoxesEnabled);
+  EXPECT_EQ(Box("HelpContext")->whatsThis().isEmpty(), c.HelpBoxesEnabled);
+  Click("TestButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Style, c.TestStyle);
+  services_.Messages.clear();
+  EXPECT_EQ(Copied(), c.Copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CallBasic,
+    testing::Values(
+        CallBasicCase{"LibreOffice call with help arguments for a VB4 requester",
+                      R"(MsgBox "Go?", MB_YESNOCANCEL + MB_DEFBUTTON2, "T", "A.HLP", 3)",
+                      std::nullopt, false, 3 + 512,
+                      R"(MsgBox "Go?" , MB_YESNOCANCEL+MB_DEFBUTTON2 , "T")"},
+        CallBasicCase{"LibreOffice call with a help context alone",
+                      R"(MsgBox "Go?", MB_OK, "T", "", 3)", Dialect::Vb6, false, 0,
+                      R"(MsgBox "Go?" ,  , "T")"},
+        CallBasicCase{"VB4 call for a LibreOffice requester",
+                      R"(MsgBox "Go?", vbYesNoCancel + vbDefaultButton2, "T", "A.HLP", 3)",
+                      Dialect::LibreOffice, true, 3 + 256,
+                      R"(MsgBox "Go?" , vbYesNoCancel+vbDefaultButton2 , "T" , "A.HLP" , 3)"}),
+    CaseName<CallBasicCase>);
 
 TEST_F(BuilderCallTest, AWriterRefusalIsANoticeAndCopiesNothing) {
   TestBuilder().Show({});

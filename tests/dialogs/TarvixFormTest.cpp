@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -36,6 +37,11 @@ class BuilderTest : public FormsFixture {
     TestBuilder().Show({});
     form_ = TestBuilder().Form();
     ASSERT_NE(form_, nullptr);
+  }
+  // The Basic of new statements is the program's, which outlives a test.
+  void TearDown() override {
+    TestBuilder().Show({Dialect::Vb4});
+    FormsFixture::TearDown();
   }
 
   void Click(const char* button) { Child<QPushButton>(form_, button)->click(); }
@@ -268,19 +274,15 @@ TEST_F(BuilderTest, CopyWithoutAHelpContextNotifiesThenStillCopies) {
   EXPECT_NE(Forms::Copy(), nullptr);
 }
 
-TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutAndSaysSoInstead) {
+TEST_F(BuilderTest, LibreOfficeCopyLeavesTheHelpFileOutWithoutANotice) {
+  // Entered before a request asked for LibreOffice Basic, whose builder keeps the texts.
+  SetText("FilePath", "app.hlp");
+  SetText("HelpContext", "");
   TestBuilder().Show({Dialect::LibreOffice});
   ASSERT_EQ(TestBuilder().Form(), form_);
   SetMessage("\nSave?");
-  SetText("FilePath", "app.hlp");
-  SetText("HelpContext", "");
   Click("CopyButton");
-  ASSERT_EQ(services_.Messages.size(), 1U);
-  EXPECT_EQ(services_.Messages[0].Text,
-            "LibreOffice Basic's MsgBox takes no help file; it was left out.");
-  EXPECT_EQ(services_.Messages[0].Style, 16);
-  EXPECT_EQ(services_.Messages[0].Title, "Tarvix");
-  EXPECT_EQ(services_.Messages[0].ClipboardTextsBefore, 0U);
+  EXPECT_TRUE(services_.Messages.empty()) << services_.Messages.front().Text.toStdString();
   ASSERT_EQ(services_.ClipboardTexts.size(), 1U);
   EXPECT_EQ(services_.ClipboardTexts[0], "MsgBox chr( 13)+\"Save?\" , MB_ICONSTOP , \"Dialog\"");
   EXPECT_NE(Forms::Copy(), nullptr);
@@ -299,6 +301,85 @@ TEST_F(BuilderTest, TheConfirmationIsTheBuildersTransientWindowAndStaysWhenTheBu
   EXPECT_EQ(Forms::Copy(), confirmation);
   EXPECT_TRUE(confirmation->isVisible());
 }
+
+// The pop-up that What's This shows, or nullptr.
+QWidget* WhatsThisPopUp() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("QWhatsThat") && window->isVisible()) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(BuilderTest, TheHelpBoxesAreDisabledInLibreOfficeBasicAndSayWhyOnWhatsThis) {
+  const QString why = QStringLiteral(
+      "LibreOffice Basic's MsgBox takes no help file and no help context, so Copy leaves both "
+      "out.");
+  const auto description = [](QWidget* box) {
+    return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+  };
+  // Each request changes the Basic of the open builder, as a host's or a second start's does.
+  for (const Dialect dialect :
+       {Dialect::LibreOffice, Dialect::Vb6, Dialect::LibreOffice, Dialect::Vb4}) {
+    TestBuilder().Show({dialect});
+    ASSERT_EQ(TestBuilder().Form(), form_);
+    const bool libreOffice = dialect == Dialect::LibreOffice;
+    for (const auto& [name, topic] : {std::pair{"FilePath", 700}, std::pair{"HelpContext", 800}}) {
+      const std::string trace = std::string(name) + " in " + std::string(DialectName(dialect));
+      auto* box = Child<QLineEdit>(form_, name);
+      EXPECT_EQ(box->isEnabled(), !libreOffice) << trace;
+      EXPECT_EQ(box->whatsThis(), libreOffice ? why : QString()) << trace;
+      EXPECT_EQ(description(box) == why, libreOffice) << trace;
+      // A click in What's This mode, as the caption's button or Shift+F1 starts it.
+      QWhatsThis::enterWhatsThisMode();
+      QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+      if (libreOffice) {
+        EXPECT_TRUE(services_.HelpTopics.empty()) << trace;
+        EXPECT_NE(WhatsThisPopUp(), nullptr) << trace;
+      } else {
+        ASSERT_EQ(services_.HelpTopics.size(), 1U) << trace;
+        EXPECT_EQ(services_.HelpTopics[0].second, topic) << trace;
+      }
+      QWhatsThis::hideText();
+      QWhatsThis::leaveWhatsThisMode();
+      services_.HelpTopics.clear();
+    }
+  }
+}
+
+struct TestDefaultCase {
+  Dialect Language;
+  int Buttons, DefaultButton;
+  int Style;
+
+  friend void PrintTo(const TestDefaultCase& c, std::ostream* os) {
+    *os << DialectName(c.Language) << " style " << c.Style;
+  }
+};
+
+class TestDefaultButton : public BuilderTest,
+                          public testing::WithParamInterface<TestDefaultCase> {};
+
+TEST_P(TestDefaultButton, IsTheOneThatTheBasicsOwnBoxGives) {
+  const TestDefaultCase& c = GetParam();
+  TestBuilder().Show({c.Language});
+  Choose(1, c.Buttons, c.DefaultButton, 0);
+  Click("TestButton");
+  ASSERT_EQ(services_.Messages.size(), 1U);
+  EXPECT_EQ(services_.Messages[0].Style, c.Style);
+}
+
+// LibreOffice's Yes/No/Cancel makes Cancel the default for the second button too.
+INSTANTIATE_TEST_SUITE_P(Dialects, TestDefaultButton,
+                         testing::Values(TestDefaultCase{Dialect::Vb4, 3, 1, 16 + 3 + 256},
+                                         TestDefaultCase{Dialect::Vb6, 3, 1, 16 + 3 + 256},
+                                         TestDefaultCase{Dialect::LibreOffice, 3, 1, 16 + 3 + 512},
+                                         TestDefaultCase{Dialect::LibreOffice, 3, 2, 16 + 3 + 512},
+                                         TestDefaultCase{Dialect::LibreOffice, 3, 0, 16 + 3},
+                                         TestDefaultCase{Dialect::LibreOffice, 4, 1, 16 + 4 + 256},
+                                         TestDefaultCase{Dialect::LibreOffice, 2, 1,
+                                                         16 + 2 + 256}));
 
 TEST_F(BuilderTest, SecondCopyReplacesTheFirstAndRaisesTheOpenConfirmation) {
   Click("CopyButton");

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, what a screen reader sees of one application: every accessible object of
-its windows, with role, name, description, the names of the objects labelling it, and the value
-it reports. Waits until the application shows the given number of windows.
+its windows, with role, name, description, the names of the objects labelling it, whether it is
+enabled, and the value it reports. Waits until the application shows the given number of windows.
 Usage: atspi_tree.py APPLICATION WINDOWS. Run with Debian's /usr/bin/python3, which has pyatspi."""
 import json
 import sys
@@ -26,6 +26,7 @@ def describe(accessible, window, out, depth=0):
         "name": accessible.name,
         "description": accessible.description,
         "labelledBy": labels_of(accessible),
+        "enabled": accessible.getState().contains(pyatspi.STATE_ENABLED),
     }
     try:
         entry["value"] = accessible.queryValue().currentValue

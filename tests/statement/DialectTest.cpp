@@ -162,6 +162,27 @@ TEST(StyleTables, VbSixValuesOccupyBitsOfTheirOwn) {
   }
 }
 
+TEST(StyleTables, GiveTheDefaultButtonThatEachBasicsOwnBoxGives) {
+  struct Case {
+    Dialect dialect;
+    std::int32_t buttons;
+    std::int32_t asked;
+    std::int32_t given;
+  };
+  const Case cases[] = {
+      // LibreOffice's Yes/No/Cancel makes Cancel the default for the second button too.
+      {Dialect::LibreOffice, 3, 256, 512}, {Dialect::LibreOffice, 3, 0, 0},
+      {Dialect::LibreOffice, 3, 512, 512}, {Dialect::LibreOffice, 4, 256, 256},
+      {Dialect::LibreOffice, 2, 256, 256}, {Dialect::LibreOffice, 1, 256, 256},
+      {Dialect::Vb4, 3, 256, 256},         {Dialect::Vb6, 3, 256, 256},
+      {Dialect::Vb6, 2, 768, 768},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultButtonGiven(c.dialect, c.buttons, c.asked), c.given)
+        << DialectName(c.dialect) << " set " << c.buttons << " default " << c.asked;
+  }
+}
+
 TEST(ComputeLongStyleValue, SumsInThirtyTwoBits) {
   BuilderSettings s = InitialBuilderSettings();
   s.IconStyle = 64;
