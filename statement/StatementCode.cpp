@@ -47,31 +47,39 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
   if (!statement) {
     text += ')';
   }
-  const auto buttons = ButtonsOf(settings.ButtonsStyle);
-  switch (options.Form) {
-    case ResultForm::Statement:
-      code.Lines.push_back(std::move(text));
-      break;
-    case ResultForm::If:
-      code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
-                    std::string(kIndent), "End If"};
-      break;
-    case ResultForm::Select:
-      code.Lines = {"Select Case " + text};
-      for (WindowsButton button : buttons) {
-        code.Lines.push_back(std::string(kIndent) + "Case " + AnswerName(button, options.Language));
-        code.Lines.push_back(std::string(kIndent) + std::string(kIndent));
-      }
-      code.Lines.push_back("End Select");
-      break;
-    case ResultForm::Assign:
-      code.Lines = {options.Language == Dialect::Vb6 ? "Dim Answer As VbMsgBoxResult"
-                                                     : "Dim Answer As Integer",
-                    "Answer = " + text};
-      break;
-  }
+  code.Lines = AnswerCodeLines(std::move(text), settings.ButtonsStyle, options);
   return code;
 }
+
+}  // namespace
+
+std::vector<std::string> AnswerCodeLines(std::string call, std::int32_t buttonSet,
+                                         const CodeOptions& options) {
+  const auto buttons = ButtonsOf(buttonSet);
+  switch (options.Form) {
+    case ResultForm::Statement:
+      break;
+    case ResultForm::If:
+      return {"If " + call + " = " + AnswerName(buttons.front(), options.Language) + " Then",
+              std::string(kIndent), "End If"};
+    case ResultForm::Select: {
+      std::vector<std::string> lines = {"Select Case " + call};
+      for (WindowsButton button : buttons) {
+        lines.push_back(std::string(kIndent) + "Case " + AnswerName(button, options.Language));
+        lines.push_back(std::string(kIndent) + std::string(kIndent));
+      }
+      lines.push_back("End Select");
+      return lines;
+    }
+    case ResultForm::Assign:
+      return {options.Language == Dialect::Vb6 ? "Dim Answer As VbMsgBoxResult"
+                                               : "Dim Answer As Integer",
+              "Answer = " + call};
+  }
+  return {std::move(call)};
+}
+
+namespace {
 
 // Every line continued where it is too long; false when one statement needs more continuations
 // than VB reads.
