@@ -55,41 +55,65 @@ bool NamesStyleConstant(std::string_view code, Dialect dialect) {
   return false;
 }
 
-DocumentDialect DetectDialect(std::string_view source, bool stored,
-                              std::optional<Dialect> setting) {
-  bool vbaSupport = false;
-  bool fromVb = false;
-  bool mbConstant = false;
-  BasicLexer lexer(source);
+DialectMarks& DialectMarks::operator+=(const DialectMarks& more) {
+  VbaSupport += more.VbaSupport;
+  MbConstants += more.MbConstants;
+  return *this;
+}
+
+DialectMarks& DialectMarks::operator-=(const DialectMarks& less) {
+  VbaSupport -= less.VbaSupport;
+  MbConstants -= less.MbConstants;
+  return *this;
+}
+
+DialectMarks CountMarks(std::string_view code) {
+  DialectMarks marks;
+  BasicLexer lexer(code);
   std::vector<BasicToken> line;
   std::size_t lineEnd = 0;
-  bool first = true;
   while (true) {
     line.clear();
     const TokenKind end = lexer.NextLine(line, lineEnd);
-    if (first && !line.empty()) {
-      fromVb = Opens(source, line, {"Attribute", "VB_Name"}) || Opens(source, line, {"VERSION"});
-      first = false;
-    }
-    vbaSupport = vbaSupport || Opens(source, line, {"Option", "VBASupport", "1"});
-    mbConstant = mbConstant || std::ranges::any_of(line, [&](const BasicToken& token) {
-                   return token.Kind == TokenKind::Word &&
-                          IsStyleConstant(detail::TokenText(source, token), Dialect::LibreOffice);
-                 });
+    marks.VbaSupport += Opens(code, line, {"Option", "VBASupport", "1"}) ? 1 : 0;
+    marks.MbConstants += std::ranges::count_if(line, [&](const BasicToken& token) {
+      // Every constant of LibreOffice's is named MB_ and more, so most words are passed over
+      // without a look at the tables.
+      const std::string_view word = detail::TokenText(code, token);
+      return token.Kind == TokenKind::Word && word.size() > 3 && (word[0] | 0x20) == 'm' &&
+             (word[1] | 0x20) == 'b' && word[2] == '_' &&
+             IsStyleConstant(word, Dialect::LibreOffice);
+    });
     if (end == TokenKind::End) {
-      break;
+      return marks;
     }
   }
-  std::string_view head = source.substr(0, source.find_first_of("\r\n"));
-  head = head.substr(0, head.find_last_not_of(" \t") + 1);
-  const bool libreOffice = stored || SameWord(head, kLibreOfficeHeader) || vbaSupport;
+}
+
+DocumentDialect DecideDialect(std::string_view source, const DialectMarks& marks, bool stored,
+                              std::optional<Dialect> setting) {
+  const bool vbaSupport = marks.VbaSupport > 0;
   if (setting) {
     return {*setting, vbaSupport};
   }
-  if (libreOffice || (mbConstant && !fromVb)) {
+  std::string_view head = source.substr(0, source.find_first_of("\r\n"));
+  head = head.substr(0, head.find_last_not_of(" \t") + 1);
+  BasicLexer lexer(head);
+  std::vector<BasicToken> first;
+  std::size_t lineEnd = 0;
+  lexer.NextLine(first, lineEnd);
+  const bool fromVb =
+      Opens(head, first, {"Attribute", "VB_Name"}) || Opens(head, first, {"VERSION"});
+  if (stored || SameWord(head, kLibreOfficeHeader) || vbaSupport ||
+      (marks.MbConstants > 0 && !fromVb)) {
     return {Dialect::LibreOffice, vbaSupport};
   }
   return {Dialect::Vb4, false};
+}
+
+DocumentDialect DetectDialect(std::string_view source, bool stored,
+                              std::optional<Dialect> setting) {
+  return DecideDialect(source, CountMarks(source), stored, setting);
 }
 
 }  // namespace tarvix::lsp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,25 @@ struct DocumentDialect {
 
   friend bool operator==(const DocumentDialect&, const DocumentDialect&) = default;
 };
+
+/// What a stretch of code says of its Basic, counted so that an edit can take out what its old
+/// lines said and add what its new ones say.
+struct DialectMarks {
+  /// Lines that say `Option VBASupport 1`.
+  std::ptrdiff_t VbaSupport = 0;
+  /// Names of LibreOffice's `MB_` constants.
+  std::ptrdiff_t MbConstants = 0;
+
+  DialectMarks& operator+=(const DialectMarks& more);
+  DialectMarks& operator-=(const DialectMarks& less);
+};
+
+/// The marks of `code`, whole lines from the start of a statement.
+DialectMarks CountMarks(std::string_view code);
+
+/// The dialect of a text whose marks are `marks`; `source` gives its first line.
+DocumentDialect DecideDialect(std::string_view source, const DialectMarks& marks, bool stored,
+                              std::optional<Dialect> setting);
 
 /// The dialect of `source` (a stored module's decoded source, or the plain text): `setting` when
 /// the client gives one; else LibreOffice Basic for a text that LibreOffice wrote (`stored`, its

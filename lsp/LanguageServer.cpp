@@ -394,7 +394,7 @@ void LanguageServer::TakeSettings(const Json& settings) {
 void LanguageServer::DidChangeConfiguration(const Json& params) {
   TakeSettings(Need(params, "settings"));
   for (auto& [uri, document] : documents_) {
-    document->Read(document->Version(), setting_);
+    document->ReadAgain(setting_);
     Publish(*document);
   }
 }
@@ -415,8 +415,7 @@ void LanguageServer::DidOpen(const Json& params) {
                      MiB(kMostDocumentBytes) + " that Tarvix reads, so it offers nothing for it.");
     return;
   }
-  auto document = std::make_unique<OpenDocument>(uri, version, std::move(text));
-  document->Read(version, setting_);
+  auto document = std::make_unique<OpenDocument>(uri, version, std::move(text), setting_);
   Publish(*document);
   documents_[uri] = std::move(document);
 }
@@ -429,30 +428,44 @@ void LanguageServer::DidChange(const Json& params) {
   if (!changes.is_array()) {
     throw BadParams("\"contentChanges\" is not an array.");
   }
+  // Every change is checked before the first is made, so that a wrong one leaves the text as the
+  // client had it before.
+  struct Change {
+    std::optional<std::pair<Position, Position>> Range;
+    std::string Text;
+  };
+  std::vector<Change> edits;
+  for (const Json& change : changes) {
+    Change edit{std::nullopt, NeedString(change, "text")};
+    if (const Json* range = Member(change, "range")) {
+      edit.Range = {NeedPosition(*range, "start"), NeedPosition(*range, "end")};
+    }
+    edits.push_back(std::move(edit));
+  }
   OpenDocument* document = Find(uri);
   if (document == nullptr) {
     return;
   }
-  TextDocument& text = document->Text();
-  for (const Json& change : changes) {
-    const std::string replacement = NeedString(change, "text");
-    if (const Json* range = Member(change, "range")) {
-      const std::size_t begin = text.OffsetAt(NeedPosition(*range, "start"), encoding_);
-      const std::size_t end = text.OffsetAt(NeedPosition(*range, "end"), encoding_);
-      text.Replace(begin, std::max(begin, end), replacement);
+  for (const Change& edit : edits) {
+    const TextDocument& text = document->Text();
+    if (edit.Range) {
+      const std::size_t begin = text.OffsetAt(edit.Range->first, encoding_);
+      const std::size_t end = text.OffsetAt(edit.Range->second, encoding_);
+      document->Edit(begin, std::max(begin, end), edit.Text);
     } else {
-      text.Replace(0, text.Text().size(), replacement);
+      document->Edit(0, text.Text().size(), edit.Text);
+    }
+    if (document->Text().Text().size() > kMostDocumentBytes) {
+      const std::size_t size = document->Text().Text().size();
+      Notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
+      documents_.erase(uri);
+      Refused(uri, NameOf(uri) + " has grown to " + MiB(size) + ", more than the " +
+                       MiB(kMostDocumentBytes) +
+                       " that Tarvix reads, so it offers nothing for it.");
+      return;
     }
   }
-  if (text.Text().size() > kMostDocumentBytes) {
-    const std::size_t size = text.Text().size();
-    Publish(OpenDocument(uri, version, ""));
-    documents_.erase(uri);
-    Refused(uri, NameOf(uri) + " has grown to " + MiB(size) + ", more than the " +
-                     MiB(kMostDocumentBytes) + " that Tarvix reads, so it offers nothing for it.");
-    return;
-  }
-  document->Read(version, setting_);
+  document->SetVersion(version);
   Publish(*document);
 }
 

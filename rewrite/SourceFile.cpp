@@ -1,5 +1,9 @@
 #include "SourceFile.h"
 
+#include <algorithm>
+
+#include "BasicLexer.h"
+#include "CodePlacement.h"
 #include "SourcePlaces.h"
 #include "Utf8Validation.h"
 
@@ -24,6 +28,34 @@ std::vector<tarvix::CallOutcome> ReadCalls(std::string_view source, bool all) {
   return one ? std::vector{std::move(*one)} : std::vector<tarvix::CallOutcome>{};
 }
 
+// The start of the line after the one that ends at `end`, or the text's size.
+std::size_t NextLineStart(std::string_view text, std::size_t end) {
+  end += end < text.size() && text[end] == '\r' ? 1 : 0;
+  end += end < text.size() && text[end] == '\n' ? 1 : 0;
+  return end;
+}
+
+// The start of the line before the one that begins at `begin`, which must not be 0.
+std::size_t PreviousLineStart(std::string_view text, std::size_t begin) {
+  std::size_t end = begin - 1;
+  end -= end > 0 && text[end] == '\n' && text[end - 1] == '\r' ? 1 : 0;
+  const std::size_t before = text.substr(0, end).find_last_of("\r\n");
+  return before == std::string_view::npos ? 0 : before + 1;
+}
+
+// Whether the line at `begin` may be one of the lines that build a `Msg` up, which declare a
+// variable with Dim or assign to it: more lines pass than the reader takes, never fewer.
+bool MayBuildUp(std::string_view text, std::size_t begin) {
+  const std::string_view line = text.substr(begin, text.find_first_of("\r\n", begin) - begin);
+  const std::string_view word = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+  return line.find('=') != std::string_view::npos ||
+         tarvix::detail::SameWord(word.substr(0, std::min<std::size_t>(word.size(), 4)), "Dim ");
+}
+
+std::size_t LineBreaks(std::string_view text) {
+  return tarvix::PlaceOf(text, text.size()).Line - 1;
+}
+
 }  // namespace
 
 std::string PlaceReport(std::string_view name, const FilePlace& at, std::string_view text) {
@@ -45,6 +77,7 @@ std::optional<SourceFile> SourceFile::Read(std::string bytes, std::string_view n
   }
   SourceFile file;
   file.bytes_ = std::move(bytes);
+  file.all_ = all;
   const tarvix::StoredModule::Opening opening = tarvix::StoredModule::Open(file.bytes_);
   if (opening.Outcome == tarvix::StoredModuleOutcome::Malformed) {
     const FilePlace at{opening.ProblemOffset, tarvix::PlaceOf(file.bytes_, opening.ProblemOffset)};
@@ -81,4 +114,109 @@ std::optional<SourceFile> SourceFile::Read(std::string bytes, std::string_view n
 
 std::string SourceFile::InFile(std::string_view text) const {
   return stored_ ? tarvix::StoredModule::Encode(text) : std::string(text);
+}
+
+std::optional<SourceFile::CallsEdit> SourceFile::Edit(std::size_t begin, std::size_t end,
+                                                      std::string_view text, std::string_view name,
+                                                      Failure& failure) {
+  begin = std::min(begin, bytes_.size());
+  end = std::clamp(end, begin, bytes_.size());
+  const std::size_t oldEnd = tarvix::StatementAround(bytes_, end).End;
+  std::string removed = bytes_.substr(begin, end - begin);
+  const std::size_t count = calls_.size();
+  bytes_.replace(begin, end - begin, text);
+  const std::size_t inserted = begin + text.size();
+  if (stored_ || !all_ ||
+      tarvix::StoredModule::Open(bytes_).Outcome != tarvix::StoredModuleOutcome::NotStored) {
+    std::string before = bytes_;
+    before.replace(begin, text.size(), removed);
+    std::optional<SourceFile> whole = Read(std::move(bytes_), name, all_, failure);
+    if (!whole) {
+      return std::nullopt;
+    }
+    *this = std::move(*whole);
+    return CallsEdit{0, count, calls_.size(), std::move(before), bytes_, true};
+  }
+  // The region to read again: from the start of the edit's statement, and of the lines above it
+  // that may build a Msg up for it, to the end of its statement and of the next one, which may
+  // hold the call that lines of the edit build a Msg up for.
+  std::size_t from = tarvix::StatementAround(bytes_, begin).Begin;
+  while (from > 0 && MayBuildUp(bytes_, PreviousLineStart(bytes_, from))) {
+    from = tarvix::StatementAround(bytes_, PreviousLineStart(bytes_, from)).Begin;
+  }
+  std::size_t to =
+      std::max(tarvix::StatementAround(bytes_, inserted).End, oldEnd - (end - begin) + text.size());
+  while (to < bytes_.size()) {
+    const std::size_t next = NextLineStart(bytes_, to);
+    to = tarvix::StatementAround(bytes_, next).End;
+    if (!MayBuildUp(bytes_, next)) {
+      break;
+    }
+  }
+  const std::size_t oldTo = to - text.size() + (end - begin);
+  std::string before = bytes_.substr(from, begin - from);
+  before.append(removed).append(bytes_, inserted, to - inserted);
+
+  const auto first = std::ranges::lower_bound(
+      calls_, from, {}, [](const CallInFile& call) { return call.Begin.Offset; });
+  const auto last = std::ranges::lower_bound(
+      first, calls_.end(), oldTo, {}, [](const CallInFile& call) { return call.Begin.Offset; });
+  // The place of `from` is counted from the last call before it, rather than from the start.
+  tarvix::SourcePlace fromPlace;
+  if (first != calls_.begin()) {
+    const FilePlace& anchor = std::prev(first)->Begin;
+    fromPlace.Line = anchor.Place.Line + LineBreaks(std::string_view(bytes_).substr(
+                                             anchor.Offset, from - anchor.Offset));
+  } else {
+    fromPlace.Line = 1 + LineBreaks(std::string_view(bytes_).substr(0, from));
+  }
+  const std::string_view after = std::string_view(bytes_).substr(from, to - from);
+  const auto shifted = [&](std::size_t offset, tarvix::SourcePlace place) {
+    return FilePlace{offset + from, {place.Line + fromPlace.Line - 1, place.Column}};
+  };
+  std::vector<CallInFile> read;
+  for (tarvix::CallOutcome& outcome : tarvix::ReadMsgBoxCalls(after)) {
+    CallInFile call;
+    call.Begin = shifted(outcome.Span.Begin, outcome.BeginPlace);
+    call.End = shifted(outcome.Span.End, outcome.EndPlace);
+    if (outcome.Refusal) {
+      call.Refused = shifted(outcome.Refusal->Offset, outcome.Refusal->Place);
+    }
+    outcome.Span = {call.Begin.Offset, call.End.Offset};
+    outcome.BeginPlace = call.Begin.Place;
+    outcome.EndPlace = call.End.Place;
+    if (outcome.Refusal) {
+      outcome.Refusal->Offset = call.Refused.Offset;
+      outcome.Refusal->Place = call.Refused.Place;
+    }
+    call.Outcome = std::move(outcome);
+    read.push_back(std::move(call));
+  }
+  const std::ptrdiff_t lines = static_cast<std::ptrdiff_t>(LineBreaks(after)) -
+                               static_cast<std::ptrdiff_t>(LineBreaks(before));
+  const std::ptrdiff_t bytes =
+      static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(end - begin);
+  const std::size_t at = static_cast<std::size_t>(first - calls_.begin());
+  const std::size_t gone = static_cast<std::size_t>(last - first);
+  const auto move = [&](FilePlace& place) {
+    place.Offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.Offset) + bytes);
+    place.Place.Line =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(place.Place.Line) + lines);
+  };
+  for (auto call = last; call != calls_.end(); ++call) {
+    move(call->Begin);
+    move(call->End);
+    call->Outcome.Span = {call->Begin.Offset, call->End.Offset};
+    call->Outcome.BeginPlace = call->Begin.Place;
+    call->Outcome.EndPlace = call->End.Place;
+    if (call->Outcome.Refusal) {
+      move(call->Refused);
+      call->Outcome.Refusal->Offset = call->Refused.Offset;
+      call->Outcome.Refusal->Place = call->Refused.Place;
+    }
+  }
+  const std::size_t added = read.size();
+  const auto place = calls_.erase(first, last);
+  calls_.insert(place, std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  return CallsEdit{at, gone, added, std::move(before), after, false};
 }
