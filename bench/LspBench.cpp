@@ -53,7 +53,9 @@ std::string Module(std::size_t lines) {
   std::string module;
   for (std::size_t i = 0; i < lines; ++i) {
     const bool warned = i % (kBlock.size() * kWarnedBlock) == kWarnedLine;
-    module += (warned ? "    MsgBox \"Done\", vbOKCancel + vbDefaultButton3" : kBlock[i % kBlock.size()]) + "\n";
+    module += (warned ? "    MsgBox \"Done\", vbOKCancel + vbDefaultButton3"
+                      : kBlock[i % kBlock.size()]) +
+              "\n";
   }
   return module;
 }
@@ -141,7 +143,9 @@ class Client {
   }
 
   void Initialize() {
-    Send({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
+    Send({{"jsonrpc", "2.0"},
+          {"id", 0},
+          {"method", "initialize"},
           {"params", {{"capabilities", {{"workspace", {{"applyEdit", true}}}}}}}});
     AnswerTo(0);
     Send({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}});
@@ -152,7 +156,9 @@ class Client {
           {"method", "textDocument/didOpen"},
           {"params",
            {{"textDocument",
-             {{"uri", "file:///bench/Module1.bas"}, {"languageId", "vb"}, {"version", 1},
+             {{"uri", "file:///bench/Module1.bas"},
+              {"languageId", "vb"},
+              {"version", 1},
               {"text", text}}}}}});
     WaitForDiagnostics(1);
   }
@@ -186,7 +192,9 @@ void VersionRun(benchmark::State& state) {
 void InitializeAnswer(benchmark::State& state) {
   for (auto _ : state) {
     Client* client = new Client;
-    client->Send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+    client->Send({{"jsonrpc", "2.0"},
+                  {"id", 1},
+                  {"method", "initialize"},
                   {"params", {{"capabilities", Json::object()}}}});
     client->AnswerTo(1);
     state.PauseTiming();
@@ -241,9 +249,8 @@ void Change(benchmark::State& state, std::size_t lines) {
                  {"method", "textDocument/didChange"},
                  {"params",
                   {{"textDocument", {{"uri", "file:///bench/Module1.bas"}, {"version", version}}},
-                   {"contentChanges",
-                    Json::array({{{"range", {{"start", start}, {"end", end}}},
-                                  {"text", typing ? "x" : ""}}})}}}});
+                   {"contentChanges", Json::array({{{"range", {{"start", start}, {"end", end}}},
+                                                    {"text", typing ? "x" : ""}}})}}}});
     client.WaitForDiagnostics(version);
   }
 }

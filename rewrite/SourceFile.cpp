@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "BasicLexer.h"
-#include "CodePlacement.h"
 #include "SourcePlaces.h"
 #include "Utf8Validation.h"
 
@@ -28,6 +27,19 @@ std::vector<tarvix::CallOutcome> ReadCalls(std::string_view source, bool all) {
   return one ? std::vector{std::move(*one)} : std::vector<tarvix::CallOutcome>{};
 }
 
+// The start of the line that holds `at`; an LF after a CR belongs to the line they end.
+std::size_t LineStart(std::string_view text, std::size_t at) {
+  at = std::min(at, text.size());
+  at -= at > 0 && at < text.size() && text[at] == '\n' && text[at - 1] == '\r' ? 1 : 0;
+  const std::size_t before = at == 0 ? std::string_view::npos : text.find_last_of("\r\n", at - 1);
+  return before == std::string_view::npos ? 0 : before + 1;
+}
+
+// The end of the line that begins at `begin`, before its line end.
+std::size_t LineEnd(std::string_view text, std::size_t begin) {
+  return std::min(text.find_first_of("\r\n", begin), text.size());
+}
+
 // The start of the line after the one that ends at `end`, or the text's size.
 std::size_t NextLineStart(std::string_view text, std::size_t end) {
   end += end < text.size() && text[end] == '\r' ? 1 : 0;
@@ -37,16 +49,40 @@ std::size_t NextLineStart(std::string_view text, std::size_t end) {
 
 // The start of the line before the one that begins at `begin`, which must not be 0.
 std::size_t PreviousLineStart(std::string_view text, std::size_t begin) {
-  std::size_t end = begin - 1;
-  end -= end > 0 && text[end] == '\n' && text[end - 1] == '\r' ? 1 : 0;
-  const std::size_t before = text.substr(0, end).find_last_of("\r\n");
-  return before == std::string_view::npos ? 0 : before + 1;
+  return LineStart(text, begin - 1);
+}
+
+// Whether the line that begins at `begin` may go on to the next: it ends in `_`, which the reader
+// takes for a continuation after a blank, a literal or a parenthesis alike. More lines pass than
+// go on, never fewer, so that the lines read again begin and end whole statements.
+bool MayGoOn(std::string_view text, std::size_t begin) {
+  const std::string_view line = text.substr(begin, LineEnd(text, begin) - begin);
+  const std::size_t last = line.find_last_not_of(" \t");
+  return last != std::string_view::npos && line[last] == '_';
+}
+
+// The start of the statement that holds the line at `begin`.
+std::size_t StatementStart(std::string_view text, std::size_t begin) {
+  begin = LineStart(text, begin);
+  while (begin > 0 && MayGoOn(text, PreviousLineStart(text, begin))) {
+    begin = PreviousLineStart(text, begin);
+  }
+  return begin;
+}
+
+// The end of the statement that holds the line at `begin`, before its line end.
+std::size_t StatementEnd(std::string_view text, std::size_t begin) {
+  begin = LineStart(text, begin);
+  while (MayGoOn(text, begin) && LineEnd(text, begin) < text.size()) {
+    begin = NextLineStart(text, LineEnd(text, begin));
+  }
+  return LineEnd(text, begin);
 }
 
 // Whether the line at `begin` may be one of the lines that build a `Msg` up, which declare a
 // variable with Dim or assign to it: more lines pass than the reader takes, never fewer.
 bool MayBuildUp(std::string_view text, std::size_t begin) {
-  const std::string_view line = text.substr(begin, text.find_first_of("\r\n", begin) - begin);
+  const std::string_view line = text.substr(begin, LineEnd(text, begin) - begin);
   const std::string_view word = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
   return line.find('=') != std::string_view::npos ||
          tarvix::detail::SameWord(word.substr(0, std::min<std::size_t>(word.size(), 4)), "Dim ");
@@ -121,7 +157,7 @@ std::optional<SourceFile::CallsEdit> SourceFile::Edit(std::size_t begin, std::si
                                                       Failure& failure) {
   begin = std::min(begin, bytes_.size());
   end = std::clamp(end, begin, bytes_.size());
-  const std::size_t oldEnd = tarvix::StatementAround(bytes_, end).End;
+  const std::size_t oldEnd = StatementEnd(bytes_, end);
   std::string removed = bytes_.substr(begin, end - begin);
   const std::size_t count = calls_.size();
   bytes_.replace(begin, end - begin, text);
@@ -137,18 +173,21 @@ std::optional<SourceFile::CallsEdit> SourceFile::Edit(std::size_t begin, std::si
     *this = std::move(*whole);
     return CallsEdit{0, count, calls_.size(), std::move(before), bytes_, true};
   }
-  // The region to read again: from the start of the edit's statement, and of the lines above it
-  // that may build a Msg up for it, to the end of its statement and of the next one, which may
-  // hold the call that lines of the edit build a Msg up for.
-  std::size_t from = tarvix::StatementAround(bytes_, begin).Begin;
-  while (from > 0 && MayBuildUp(bytes_, PreviousLineStart(bytes_, from))) {
-    from = tarvix::StatementAround(bytes_, PreviousLineStart(bytes_, from)).Begin;
+  // The region to read again: from the start of the statement before the edit's, and of the
+  // lines above it that may build a Msg up, to the end of the statement after the edit's and of
+  // the lines after it that may build one up for a call. Its ends stay a line away from the edit,
+  // which could have split a CR LF or joined a CR to an LF there.
+  std::size_t from = StatementStart(bytes_, begin);
+  if (from > 0) {
+    from = StatementStart(bytes_, PreviousLineStart(bytes_, from));
   }
-  std::size_t to =
-      std::max(tarvix::StatementAround(bytes_, inserted).End, oldEnd - (end - begin) + text.size());
+  while (from > 0 && MayBuildUp(bytes_, PreviousLineStart(bytes_, from))) {
+    from = StatementStart(bytes_, PreviousLineStart(bytes_, from));
+  }
+  std::size_t to = std::max(StatementEnd(bytes_, inserted), oldEnd - (end - begin) + text.size());
   while (to < bytes_.size()) {
     const std::size_t next = NextLineStart(bytes_, to);
-    to = tarvix::StatementAround(bytes_, next).End;
+    to = StatementEnd(bytes_, next);
     if (!MayBuildUp(bytes_, next)) {
       break;
     }
