@@ -229,6 +229,8 @@ void LanguageServer::ServeMessage(const Json& message) {
   }
   const Json* params = Member(message, "params");
   static const Json kNoParams = Json::object();
+  // Some clients send a null for no parameters, which JSON-RPC leaves out.
+  params = params != nullptr && params->is_null() ? nullptr : params;
   if (params != nullptr && !params->is_object() && !params->is_array()) {
     if (goodId) {
       Fail(*id, kInvalidParams, "The message's \"params\" is neither an object nor an array.");
