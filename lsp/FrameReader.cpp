@@ -81,6 +81,13 @@ std::optional<Frame> FrameReader::ReadHeader() {
   while (true) {
     const std::size_t end = buffer_.find('\n', line);
     if (end == std::string::npos) {
+      // Bytes that cannot begin a header, such as a body sent without one, are told at once
+      // rather than after a line end that may never come.
+      const std::string_view partial(buffer_.data() + line, buffer_.size() - line);
+      const std::string_view name = partial.substr(0, partial.find(':'));
+      if (!std::ranges::all_of(name, [](char c) { return IsNameByte(c) || c == '\r'; })) {
+        return Skip("The header line " + Shown(partial) + " is not of the form \"Name: value\".");
+      }
       if (buffer_.size() - at_ > kMostHeaderBytes) {
         return Skip("The header goes on for more than 8 KiB without an empty line.");
       }
