@@ -2,8 +2,8 @@
 
 // The builder dialog as the language server reaches it, for the two actions that open it: "Edit
 // MsgBox…" on a call and "Insert MsgBox…" where there is none. The server offers them only when
-// it is given a BuilderDialogs, which needs a display and a session bus; without one, every
-// other action works as before.
+// it is given a BuilderDialogs and the editor can apply the edits it sends; tarvix-lsp gives it
+// none yet, so without a display or a session bus nothing changes.
 
 #include <functional>
 #include <optional>

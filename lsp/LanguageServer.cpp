@@ -9,6 +9,7 @@
 #include "BoxDescription.h"
 #include "BuilderDialogs.h"
 #include "CallActions.h"
+#include "CodePlacement.h"
 #include "OpenDocument.h"
 #include "Utf8Validation.h"
 
@@ -32,9 +33,12 @@ constexpr int kInfo = 3;
 constexpr int kSeverityWarning = 2;
 constexpr int kIncrementalSync = 2;
 constexpr std::string_view kApplyCommand = "tarvix.applyChange";
+constexpr std::string_view kEditCommand = "tarvix.editMsgBox";
+constexpr std::string_view kInsertCommand = "tarvix.insertMsgBox";
 constexpr std::string_view kSettingsSection = "tarvix";
 constexpr std::string_view kDialectSetting = "dialect";
 constexpr std::string_view kSource = "tarvix";
+constexpr std::string_view kRewriteKind = "refactor.rewrite";
 
 constexpr std::array<std::string_view, 5> kExtensions = {".bas", ".cls", ".frm", ".vba", ".xba"};
 constexpr std::array<std::string_view, 7> kLanguageIds = {
@@ -361,7 +365,9 @@ Json LanguageServer::Initialize(const Json& params) {
       {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
       {"codeActionProvider", {{"codeActionKinds", {"quickfix", "refactor.rewrite"}}}},
       {"hoverProvider", true},
-      {"executeCommandProvider", {{"commands", {kApplyCommand}}}},
+      {"executeCommandProvider",
+       {{"commands", dialogs_ != nullptr ? Json{kApplyCommand, kEditCommand, kInsertCommand}
+                                         : Json{kApplyCommand}}}},
   };
   Json result = {{"capabilities", std::move(server)},
                  {"serverInfo", {{"name", "tarvix-lsp"}, {"version", version_}}}};
@@ -578,18 +584,54 @@ Json LanguageServer::CodeActions(const Json& params) {
   const std::size_t begin = document->Text().OffsetAt(start, encoding_);
   const std::size_t last = std::max(begin, document->Text().OffsetAt(end, encoding_));
   const std::optional<std::size_t> call = CallAt(*document->File(), begin, last);
-  if (!call) {
-    return actions;
-  }
-  for (const CallChange& change : CallActions(*document->File(), *call, document->Diagnostics())) {
-    const bool wanted = only.empty() || std::ranges::any_of(only, [&](const std::string& kind) {
-                          return change.Kind == kind || change.Kind.starts_with(kind + ".");
-                        });
-    if (wanted) {
-      actions.push_back(ActionJson(*document, change));
+  const auto wanted = [&](std::string_view kind) {
+    return only.empty() || std::ranges::any_of(only, [&](const std::string& asked) {
+             return kind == asked || kind.starts_with(asked + ".");
+           });
+  };
+  if (call) {
+    for (const CallChange& change :
+         CallActions(*document->File(), *call, document->Diagnostics())) {
+      if (wanted(change.Kind)) {
+        actions.push_back(ActionJson(*document, change));
+      }
     }
   }
+  if (dialogs_ != nullptr && applyEdit_ && wanted(kRewriteKind)) {
+    actions.push_back(DialogAction(*document, begin, call));
+  }
   return actions;
+}
+
+// "Edit MsgBox…" on a call and "Insert MsgBox…" elsewhere: the builder opens, and its statement
+// takes the call's place, or goes where a new statement goes, once it is copied.
+Json LanguageServer::DialogAction(const OpenDocument& document, std::size_t offset,
+                                  std::optional<std::size_t> call) const {
+  const std::string& text = document.Text().Text();
+  Json argument = {{"uri", document.Uri()}};
+  std::string title;
+  std::string_view command;
+  if (call) {
+    const CallInFile& found = document.File()->Calls()[*call];
+    const SourceSpan statement = StatementAround(text, found.Begin.Offset);
+    argument["range"] = RangeJson(document, found.Begin.Offset, found.End.Offset);
+    argument["expected"] = text.substr(found.Begin.Offset, found.End.Offset - found.Begin.Offset);
+    argument["statement"] = text.substr(statement.Begin, statement.End - statement.Begin);
+    title = "Edit MsgBox\u2026";
+    command = kEditCommand;
+  } else {
+    const SourceSpan statement = StatementAround(text, offset);
+    argument["range"] = RangeJson(document, statement.Begin, statement.End);
+    argument["expected"] = text.substr(statement.Begin, statement.End - statement.Begin);
+    const Position cursor = document.Text().PositionAt(offset, encoding_);
+    argument["cursor"] = {{"line", cursor.Line}, {"character", cursor.Character}};
+    title = "Insert MsgBox\u2026";
+    command = kInsertCommand;
+  }
+  return {{"title", title},
+          {"kind", kRewriteKind},
+          {"command",
+           {{"title", title}, {"command", command}, {"arguments", Json::array({argument})}}}};
 }
 
 Json LanguageServer::Hover(const Json& params) {
@@ -622,7 +664,8 @@ Json LanguageServer::Hover(const Json& params) {
 // some clients apply an edit to a text that has changed since, or say that they applied it.
 Json LanguageServer::ExecuteCommand(const Json& params) {
   const std::string command = NeedString(params, "command");
-  if (command != kApplyCommand) {
+  const bool dialog = dialogs_ != nullptr && (command == kEditCommand || command == kInsertCommand);
+  if (command != kApplyCommand && !dialog) {
     throw BadParams("tarvix-lsp has no command \"" + command + "\".");
   }
   const Json& arguments = Need(params, "arguments");
@@ -630,6 +673,9 @@ Json LanguageServer::ExecuteCommand(const Json& params) {
     throw BadParams("\"arguments\" does not hold the change.");
   }
   const Json& change = arguments[0];
+  if (dialog) {
+    return AskBuilder(command, change);
+  }
   const std::string uri = NeedString(change, "uri");
   const Json& range = NeedObject(change, "range");
   const Position start = NeedPosition(range, "start");
@@ -652,12 +698,20 @@ Json LanguageServer::ExecuteCommand(const Json& params) {
                 "changed.");
     return nullptr;
   }
-  Json edit = {{"edit", EditJson(*document, begin, stop, text)}};
-  if (title != nullptr && title->is_string()) {
-    edit["label"] = *title;
-  }
   const std::string shown = note != nullptr && note->is_string() ? note->get<std::string>() : "";
-  Request("workspace/applyEdit", std::move(edit), [this, shown](const Json& response) {
+  SendEdit(*document, begin, stop, text,
+           title != nullptr && title->is_string() ? title->get<std::string>() : "", shown);
+  return nullptr;
+}
+
+void LanguageServer::SendEdit(const OpenDocument& document, std::size_t begin, std::size_t end,
+                              const std::string& text, const std::string& label,
+                              const std::string& note) {
+  Json edit = {{"edit", EditJson(document, begin, end, text)}};
+  if (!label.empty()) {
+    edit["label"] = label;
+  }
+  Request("workspace/applyEdit", std::move(edit), [this, note](const Json& response) {
     const Json* result = Member(response, "result");
     if (result == nullptr || !FlagAt(*result, {"applied"})) {
       const Json* reason = result != nullptr ? Member(*result, "failureReason") : nullptr;
@@ -665,11 +719,77 @@ Json LanguageServer::ExecuteCommand(const Json& params) {
                                 (reason != nullptr && reason->is_string()
                                      ? ": " + reason->get<std::string>() + "."
                                      : std::string(".")));
-    } else if (!shown.empty()) {
-      ShowMessage(kInfo, shown);
+    } else if (!note.empty()) {
+      ShowMessage(kInfo, note);
     }
   });
+}
+
+// The builder is asked and the request answered at once, so that the editor is served while
+// the builder is open; its statement comes later, through Answered.
+Json LanguageServer::AskBuilder(const std::string& command, const Json& change) {
+  const std::string uri = NeedString(change, "uri");
+  const Json range = NeedObject(change, "range");
+  NeedPosition(range, "start");
+  NeedPosition(range, "end");
+  const std::string expected = NeedString(change, "expected");
+  const OpenDocument* document = Find(uri);
+  if (document == nullptr || document->File() == nullptr) {
+    ShowMessage(kWarning, NameOf(uri) + " is not open in Tarvix, so the builder was not opened.");
+    return nullptr;
+  }
+  BuilderRequest request;
+  request.Language = document->Dialect().Language;
+  std::optional<Position> cursor;
+  if (command == kEditCommand) {
+    request.Statement = NeedString(change, "statement");
+  } else {
+    cursor = NeedPosition(change, "cursor");
+  }
+  dialogs_->Ask(request, [this, uri, range, expected, cursor](const BuilderAnswer& answer) {
+    if (!answer.Statement) {
+      ShowMessage(kWarning, answer.Problem);
+      return;
+    }
+    Answered(uri, range, expected, cursor, *answer.Statement);
+  });
   return nullptr;
+}
+
+// The statement replaces the call, or goes in after the cursor's statement, only where the code
+// is still what it was when the builder opened; the builder has put it on the clipboard anyway.
+void LanguageServer::Answered(const std::string& uri, const Json& range,
+                              const std::string& expected, std::optional<Position> cursor,
+                              const std::string& statement) {
+  OpenDocument* document = Find(uri);
+  const TextDocument* text = document != nullptr ? &document->Text() : nullptr;
+  const std::size_t begin =
+      text != nullptr ? text->OffsetAt(NeedPosition(range, "start"), encoding_) : 0;
+  const std::size_t end =
+      text != nullptr ? text->OffsetAt(NeedPosition(range, "end"), encoding_) : 0;
+  if (text == nullptr || end < begin ||
+      std::string_view(text->Text()).substr(begin, end - begin) != expected) {
+    ShowMessage(kWarning,
+                "The code there has changed while the builder was open, so nothing was "
+                "replaced; the statement is on the clipboard.");
+    return;
+  }
+  if (!cursor) {
+    SendEdit(*document, begin, end, statement, "Edit MsgBox", "");
+    return;
+  }
+  // Places in CodePlacement count lines and characters from 1.
+  const Position at = *cursor;
+  const Position from = text->PositionAt(begin, PositionEncoding::Utf32);
+  const std::size_t cursorOffset = text->OffsetAt(at, encoding_);
+  const Position inCursor = text->PositionAt(cursorOffset, PositionEncoding::Utf32);
+  const CodeAround code{std::string_view(text->Text()).substr(begin, end - begin),
+                        {from.Line + 1, from.Character + 1},
+                        {inCursor.Line + 1, inCursor.Character + 1}};
+  const CodeEdit insertion = StatementInsertion(code, statement);
+  const std::size_t place = text->OffsetAt({insertion.Begin.Line - 1, insertion.Begin.Column - 1},
+                                           PositionEncoding::Utf32);
+  SendEdit(*document, place, place, insertion.Text, "Insert MsgBox", "");
 }
 
 void LanguageServer::Answer(const Json& id, Json result) {

@@ -29,6 +29,7 @@
 #include "Dialect.h"
 #include "FrameReader.h"
 #include "PositionEncoding.h"
+#include "TextDocument.h"
 
 namespace tarvix::lsp {
 
@@ -76,6 +77,11 @@ class LanguageServer {
   Json CodeActions(const Json& params);
   Json Hover(const Json& params);
   Json ExecuteCommand(const Json& params);
+  Json AskBuilder(const std::string& command, const Json& change);
+  void Answered(const std::string& uri, const Json& range, const std::string& expected,
+                std::optional<Position> cursor, const std::string& statement);
+  Json DialogAction(const OpenDocument& document, std::size_t offset,
+                    std::optional<std::size_t> call) const;
   void DidOpen(const Json& params);
   void DidChange(const Json& params);
   void DidClose(const Json& params);
@@ -95,6 +101,8 @@ class LanguageServer {
   void Fail(const Json& id, int code, const std::string& message);
   void Notify(const std::string& method, Json params);
   void Request(const std::string& method, Json params, std::function<void(const Json&)> answered);
+  void SendEdit(const OpenDocument& document, std::size_t begin, std::size_t end,
+                const std::string& text, const std::string& label, const std::string& note);
   void ShowMessage(int type, const std::string& message);
 
   Sender send_;

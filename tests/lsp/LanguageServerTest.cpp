@@ -1,5 +1,7 @@
 #include "LanguageServer.h"
 
+#include "BuilderDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +15,9 @@ using Json = nlohmann::json;
 // A server with what it sends kept, and the messages of a client written shortly.
 class ServerSession {
  public:
-  ServerSession()
-      : server_([this](const std::string& body) { sent.push_back(Json::parse(body)); }, "9.9") {}
+  explicit ServerSession(BuilderDialogs* dialogs = nullptr)
+      : server_([this](const std::string& body) { sent.push_back(Json::parse(body)); }, "9.9",
+                dialogs) {}
 
   void Send(const Json& message) { server_.Serve(message.dump()); }
   void Request(int id, const std::string& method, Json params) {
@@ -306,6 +309,107 @@ TEST(Hover, SaysWhatTheBoxShows) {
       {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 1}, {"character", 3}}}});
   EXPECT_EQ(session.Answer(10)["result"]["contents"]["value"],
             "Tarvix cannot read this call: the style adds up to 80, which is no icon.");
+}
+
+}  // namespace
+}  // namespace tarvix::lsp
+
+namespace tarvix::lsp {
+namespace {
+
+// The builder as a test plays it: each request kept, answered when the test says.
+class FakeDialogs : public BuilderDialogs {
+ public:
+  void Ask(const BuilderRequest& request,
+           std::function<void(const BuilderAnswer&)> answered) override {
+    requests.push_back(request);
+    answers.push_back(std::move(answered));
+  }
+  int Descriptor() const override { return -1; }
+  void Ready() override {}
+
+  std::vector<BuilderRequest> requests;
+  std::vector<std::function<void(const BuilderAnswer&)>> answers;
+};
+
+class DialogSession : public ServerSession {
+ public:
+  DialogSession() : ServerSession(&dialogs) {}
+  FakeDialogs dialogs;
+};
+
+Json ActionTitled(const Json& actions, const std::string& title) {
+  for (const Json& action : actions) {
+    if (action["title"] == title) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+TEST(DialogActions, AreOfferedOnlyWithABuilder) {
+  ServerSession session;
+  session.Initialize({{"workspace", {{"applyEdit", true}}}});
+  session.Open(kUri, "x = 1\n");
+  EXPECT_TRUE(session.CodeActions(kUri, 0, 1).empty());
+}
+
+// "Edit MsgBox…" opens the builder on the call's statement, and the statement copied takes
+// exactly the call's place.
+TEST(DialogActions, EditReplacesTheCall) {
+  DialogSession session;
+  session.Initialize({{"workspace", {{"applyEdit", true}}}});
+  session.Open(kUri, "Sub A\n  If MsgBox(\"a\", vbYesNo) = vbYes Then Go\nEnd Sub\n");
+  const Json action = ActionTitled(session.CodeActions(kUri, 1, 8), "Edit MsgBox…");
+  ASSERT_FALSE(action.is_null());
+  session.Request(70, "workspace/executeCommand", action["command"]);
+  EXPECT_TRUE(session.Answer(70)["result"].is_null());
+  ASSERT_EQ(session.dialogs.requests.size(), 1u);
+  EXPECT_EQ(session.dialogs.requests[0].Statement, "  If MsgBox(\"a\", vbYesNo) = vbYes Then Go");
+  session.dialogs.answers[0]({"MsgBox(\"b\" , vbYesNo)", ""});
+  const auto edits = session.Sent("workspace/applyEdit");
+  ASSERT_EQ(edits.size(), 1u);
+  const Json edit = edits[0]["params"]["edit"]["changes"][kUri][0];
+  EXPECT_EQ(edit["newText"], "MsgBox(\"b\" , vbYesNo)");
+  EXPECT_EQ(edit["range"]["start"], Json({{"line", 1}, {"character", 5}}));
+  EXPECT_EQ(edit["range"]["end"], Json({{"line", 1}, {"character", 25}}));
+}
+
+TEST(DialogActions, AChangeMeanwhileReplacesNothing) {
+  DialogSession session;
+  session.Initialize({{"workspace", {{"applyEdit", true}}}});
+  session.Open(kUri, "MsgBox \"a\"\n");
+  session.Request(71, "workspace/executeCommand",
+                  ActionTitled(session.CodeActions(kUri, 0, 2), "Edit MsgBox…")["command"]);
+  session.Change(kUri, 2,
+                 Json::array({{{"range",
+                                {{"start", {{"line", 0}, {"character", 8}}},
+                                 {"end", {{"line", 0}, {"character", 8}}}}},
+                               {"text", "z"}}}));
+  session.dialogs.answers[0]({"MsgBox \"b\"", ""});
+  EXPECT_TRUE(session.Sent("workspace/applyEdit").empty());
+  EXPECT_EQ(session.Sent("window/showMessage").back()["params"]["message"],
+            "The code there has changed while the builder was open, so nothing was replaced; the "
+            "statement is on the clipboard.");
+}
+
+// "Insert MsgBox…" puts the statement on a new line after the cursor's, indented like it.
+TEST(DialogActions, InsertGoesAfterTheCursorsStatement) {
+  DialogSession session;
+  session.Initialize({{"workspace", {{"applyEdit", true}}}});
+  session.Open(kUri, "Sub A\n    x = 1\nEnd Sub\n");
+  const Json action = ActionTitled(session.CodeActions(kUri, 1, 6), "Insert MsgBox…");
+  ASSERT_FALSE(action.is_null());
+  session.Request(72, "workspace/executeCommand", action["command"]);
+  session.dialogs.answers[0]({"MsgBox \"n\"", ""});
+  const Json edit = session.Sent("workspace/applyEdit").at(0)["params"]["edit"]["changes"][kUri][0];
+  EXPECT_EQ(edit["newText"], "\n    MsgBox \"n\"");
+  EXPECT_EQ(edit["range"]["start"], Json({{"line", 1}, {"character", 9}}));
+  session.dialogs.answers.clear();
+  session.Request(73, "workspace/executeCommand", action["command"]);
+  session.dialogs.answers.at(0)({std::nullopt, "The builder was closed before Copy."});
+  EXPECT_EQ(session.Sent("window/showMessage").back()["params"]["message"],
+            "The builder was closed before Copy.");
 }
 
 }  // namespace
