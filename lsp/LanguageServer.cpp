@@ -185,6 +185,9 @@ void LanguageServer::Serve(std::string_view body) {
         nullptr, kParseError,
         "The message is not valid JSON: it breaks off at byte " + std::to_string(error.byte) + ".");
     return;
+  } catch (const Json::out_of_range&) {
+    Fail(nullptr, kParseError, "The message holds a number too large to be read.");
+    return;
   }
   ServeMessage(message);
 }

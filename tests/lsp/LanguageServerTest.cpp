@@ -98,6 +98,17 @@ TEST(Lifecycle, AnswersAsTheProtocolAsks) {
   EXPECT_EQ(session.Server().ExitStatus(), 0);
 }
 
+// A number beyond every type the JSON library holds is no reason to end.
+TEST(BadJson, IsAParseError) {
+  ServerSession session;
+  session.Server().Serve(R"({"jsonrpc":"2.0","id":1e999,"method":"initialize"})");
+  session.Server().Serve(R"({"jsonrpc":"2.0","id":3,"method":"x","params":{"line":-1e400}})");
+  ASSERT_EQ(session.sent.size(), 2u);
+  EXPECT_EQ(session.sent[0]["error"]["code"], -32700);
+  EXPECT_EQ(session.sent[1]["error"]["message"],
+            "The message holds a number too large to be read.");
+}
+
 TEST(Lifecycle, ExitWithoutShutdownEndsWithOne) {
   ServerSession session;
   session.Initialize(Json::object());
