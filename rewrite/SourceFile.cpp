@@ -210,20 +210,24 @@ std::optional<SourceFile::CallsEdit> SourceFile::Edit(std::size_t begin, std::si
     fromPlace.Line = 1 + LineBreaks(std::string_view(bytes_).substr(0, from));
   }
   const std::string_view after = std::string_view(bytes_).substr(from, to - from);
-  const auto shifted = [&](std::size_t offset, tarvix::SourcePlace place) {
+  // The places are counted in one walk over the region, from the place of its start.
+  tarvix::SourcePlaces walk(after);
+  const auto placed = [&](std::size_t offset) {
+    const tarvix::SourcePlace place = walk.At(offset);
     return FilePlace{offset + from, {place.Line + fromPlace.Line - 1, place.Column}};
   };
   std::vector<CallInFile> read;
   for (tarvix::CallOutcome& outcome : tarvix::ReadMsgBoxCalls(after)) {
     CallInFile call;
-    call.Begin = shifted(outcome.Span.Begin, outcome.BeginPlace);
-    call.End = shifted(outcome.Span.End, outcome.EndPlace);
-    if (outcome.Refusal) {
-      call.Refused = shifted(outcome.Refusal->Offset, outcome.Refusal->Place);
+    call.Begin = placed(outcome.Span.Begin);
+    if (outcome.Refusal && outcome.Refusal->Offset < outcome.Span.End) {
+      call.Refused = placed(outcome.Refusal->Offset);
+    }
+    call.End = placed(outcome.Span.End);
+    if (outcome.Refusal && outcome.Refusal->Offset >= outcome.Span.End) {
+      call.Refused = placed(outcome.Refusal->Offset);
     }
     outcome.Span = {call.Begin.Offset, call.End.Offset};
-    outcome.BeginPlace = call.Begin.Place;
-    outcome.EndPlace = call.End.Place;
     if (outcome.Refusal) {
       outcome.Refusal->Offset = call.Refused.Offset;
       outcome.Refusal->Place = call.Refused.Place;
@@ -246,8 +250,6 @@ std::optional<SourceFile::CallsEdit> SourceFile::Edit(std::size_t begin, std::si
     move(call->Begin);
     move(call->End);
     call->Outcome.Span = {call->Begin.Offset, call->End.Offset};
-    call->Outcome.BeginPlace = call->Begin.Place;
-    call->Outcome.EndPlace = call->End.Place;
     if (call->Outcome.Refusal) {
       move(call->Refused);
       call->Outcome.Refusal->Offset = call->Refused.Offset;
