@@ -55,41 +55,51 @@ CodeResult FormLines(const BuilderSettings& settings, const CodeOptions& options
   if (!statement) {
     text += ')';
   }
-  const auto buttons = ButtonsOf(settings.ButtonsStyle);
+  code.Lines = AnswerCodeLines(std::move(text), settings.ButtonsStyle, options);
+  return code;
+}
+
+}  // namespace
+
+std::vector<std::string> AnswerCodeLines(std::string call, std::int32_t buttonSet,
+                                         const CodeOptions& options) {
+  const auto buttons = ButtonsOf(buttonSet);
   switch (options.Form) {
     case ResultForm::Statement:
-      code.Lines.push_back(std::move(text));
       break;
     case ResultForm::If:
       // The first button is never Cancel, so LibreOffice's 0 for Esc misses the If as Cancel does.
-      code.Lines = {"If " + text + " = " + AnswerName(buttons.front(), options.Language) + " Then",
-                    std::string(kIndent), "End If"};
-      break;
-    case ResultForm::Select:
-      code.Lines = {"Select Case " + text};
+      return {"If " + call + " = " + AnswerName(buttons.front(), options.Language) + " Then",
+              std::string(kIndent), "End If"};
+    case ResultForm::Select: {
+      std::vector<std::string> lines = {"Select Case " + call};
       for (WindowsButton button : buttons) {
         std::string answers = AnswerName(button, options.Language);
         if (button == WindowsButton::Cancel && EscAnswersZero(buttons, options.Language)) {
           answers += ", " + std::to_string(LibreOfficeEscAnswer);
         }
-        code.Lines.push_back(std::string(kIndent) + "Case " + answers);
-        code.Lines.push_back(std::string(kIndent) + std::string(kIndent));
+        lines.push_back(std::string(kIndent) + "Case " + answers);
+        lines.push_back(std::string(kIndent) + std::string(kIndent));
       }
-      code.Lines.push_back("End Select");
-      break;
-    case ResultForm::Assign:
-      code.Lines = {options.Language == Dialect::Vb6 ? "Dim Answer As VbMsgBoxResult"
-                                                     : "Dim Answer As Integer",
-                    "Answer = " + text};
+      lines.push_back("End Select");
+      return lines;
+    }
+    case ResultForm::Assign: {
+      std::vector<std::string> lines = {options.Language == Dialect::Vb6
+                                            ? "Dim Answer As VbMsgBoxResult"
+                                            : "Dim Answer As Integer",
+                                        "Answer = " + call};
       if (EscAnswersZero(buttons, options.Language)) {
-        code.Lines.push_back(
-            "If Answer = " + std::to_string(LibreOfficeEscAnswer) +
-            " Then Answer = " + AnswerName(WindowsButton::Cancel, options.Language));
+        lines.push_back("If Answer = " + std::to_string(LibreOfficeEscAnswer) +
+                        " Then Answer = " + AnswerName(WindowsButton::Cancel, options.Language));
       }
-      break;
+      return lines;
+    }
   }
-  return code;
+  return {std::move(call)};
 }
+
+namespace {
 
 // Every line continued where it is too long; false when one statement needs more continuations
 // than VB reads.

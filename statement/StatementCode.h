@@ -12,6 +12,7 @@
 //                            with PackCode
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ struct CodeResult {
 
 /// The length of the longest line VB reads.
 inline constexpr std::size_t VbMostLineLength = 1023;
+
+/// The lines of the options' form (their line limit aside) around `call`: the bare statement for
+/// `Statement`, else the function form (`MsgBox(...)`) in code that handles the answers of
+/// `buttonSet`'s buttons, named in the options' dialect.
+std::vector<std::string> AnswerCodeLines(std::string call, std::int32_t buttonSet,
+                                         const CodeOptions& options);
 
 /// The code for the settings in the options' dialect and form.
 CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options);

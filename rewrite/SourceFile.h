@@ -48,6 +48,27 @@ class SourceFile {
   static std::optional<SourceFile> Read(std::string bytes, std::string_view name, bool all,
                                         Failure& failure);
 
+  /// Which calls an edit replaced: those from `First` on, `Removed` of them, gave way to `Added`.
+  struct CallsEdit {
+    std::size_t First = 0;
+    std::size_t Removed = 0;
+    std::size_t Added = 0;
+    /// The bytes read again, before the edit and after it; whole lines, from the start of a
+    /// statement. Both are the whole text when every call was read again.
+    std::string Before;
+    std::string_view After;
+    bool Whole = false;
+  };
+
+  /// Puts `text` in place of the bytes from `begin` up to `end`, which must leave the file UTF-8,
+  /// and reads its calls again. In plain source only the statements that the edit touches are
+  /// read again, with the lines that a call's `Msg` build-up may reach over before and after them,
+  /// so that an edit costs about its own lines; a stored module is read again whole, and none is
+  /// given, with why in `failure`, when it can no longer be decoded. A file read without `all`
+  /// is read again whole too.
+  std::optional<CallsEdit> Edit(std::size_t begin, std::size_t end, std::string_view text,
+                                std::string_view name, Failure& failure);
+
   const std::string& Bytes() const { return bytes_; }
   const std::vector<CallInFile>& Calls() const { return calls_; }
 
@@ -57,5 +78,6 @@ class SourceFile {
  private:
   std::string bytes_;
   bool stored_ = false;
+  bool all_ = false;
   std::vector<CallInFile> calls_;
 };

@@ -28,38 +28,55 @@ tarvix::Dialect CallRewriter::DialectOf(const tarvix::ReadCall& call) const {
   return call.Language;
 }
 
+RewrittenCall CallRewriter::RewriteCall(const SourceFile& file, const CallInFile& call) const {
+  RewrittenCall rewritten;
+  const tarvix::CallOutcome& outcome = call.Outcome;
+  if (outcome.Refusal) {
+    rewritten.Note = "the " + outcome.Refusal->Argument + " " + outcome.Refusal->Reason + ".";
+    rewritten.NoteAt = call.Refused;
+    rewritten.Refused = true;
+    return rewritten;
+  }
+  if (!outcome.Call) {
+    return rewritten;
+  }
+  tarvix::ReadCall changed = *outcome.Call;
+  change_.ApplyTo(changed);
+  const tarvix::WrittenCall written = tarvix::WriteMsgBoxCall(changed, DialectOf(changed));
+  rewritten.NoteAt = call.Begin;
+  if (!written.Text) {
+    rewritten.Note = "the call " + written.Refusal.value_or("cannot be written") + ".";
+    rewritten.Refused = true;
+    return rewritten;
+  }
+  if (written.HelpLeftOut) {
+    rewritten.Note =
+        "warning: the help file and help context are left out, since LibreOffice Basic's MsgBox "
+        "takes neither.";
+  }
+  rewritten.Text = file.InFile(*written.Text);
+  return rewritten;
+}
+
 RewrittenFile CallRewriter::Rewrite(const SourceFile& file, std::string_view name) const {
   RewrittenFile rewritten;
   const std::string_view bytes = file.Bytes();
   rewritten.Text.reserve(bytes.size() + bytes.size() / 8);
   std::size_t copied = 0;
   for (const CallInFile& call : file.Calls()) {
-    const tarvix::CallOutcome& outcome = call.Outcome;
-    if (outcome.Refusal) {
-      rewritten.Reports.push_back(RefusalReport(name, call));
-      rewritten.Refused = true;
+    if (!call.Outcome.Refusal && (!call.Outcome.Call || call.Begin.Offset < copied)) {
       continue;
     }
-    if (!outcome.Call || call.Begin.Offset < copied) {
-      continue;
+    RewrittenCall one = RewriteCall(file, call);
+    if (one.Note) {
+      rewritten.Reports.push_back(PlaceReport(name, one.NoteAt, *one.Note));
     }
-    tarvix::ReadCall changed = *outcome.Call;
-    change_.ApplyTo(changed);
-    const tarvix::WrittenCall written = tarvix::WriteMsgBoxCall(changed, DialectOf(changed));
-    if (!written.Text) {
-      rewritten.Reports.push_back(PlaceReport(
-          name, call.Begin, "the call " + written.Refusal.value_or("cannot be written") + "."));
-      rewritten.Refused = true;
+    rewritten.Refused = rewritten.Refused || one.Refused;
+    if (!one.Text) {
       continue;
-    }
-    if (written.HelpLeftOut) {
-      rewritten.Reports.push_back(
-          PlaceReport(name, call.Begin,
-                      "warning: the help file and help context are left out, since LibreOffice "
-                      "Basic's MsgBox takes neither."));
     }
     rewritten.Text.append(bytes.substr(copied, call.Begin.Offset - copied));
-    rewritten.Text += file.InFile(*written.Text);
+    rewritten.Text += *one.Text;
     copied = call.End.Offset;
     ++rewritten.Replaced;
   }

@@ -21,6 +21,19 @@ struct RewrittenFile {
   bool Refused = false;
 };
 
+/// One call written again.
+struct RewrittenCall {
+  /// What stands in the call's place in the file from now on; none when the call stays as it was.
+  std::optional<std::string> Text;
+  /// Why the call stays as it was, or the warning of what was left out of it, as a sentence
+  /// without its place: "the help file and help context are left out, ...".
+  std::optional<std::string> Note;
+  /// Where the note points.
+  FilePlace NoteAt;
+  /// The call could not be read or written.
+  bool Refused = false;
+};
+
 /// Writes the calls of a file again, with the command line's change made in each.
 class CallRewriter {
  public:
@@ -31,6 +44,9 @@ class CallRewriter {
   /// `file` with each call that can be read and written replaced; `name` names the file in the
   /// reports.
   RewrittenFile Rewrite(const SourceFile& file, std::string_view name) const;
+
+  /// The one call of `file`, written again.
+  RewrittenCall RewriteCall(const SourceFile& file, const CallInFile& call) const;
 
  private:
   tarvix::Dialect DialectOf(const tarvix::ReadCall& call) const;

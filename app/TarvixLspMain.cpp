@@ -1,0 +1,31 @@
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+#include <csignal>
+
+#include "ServerLoop.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli(
+      "Tarvix's language server: MsgBox conversions, warnings and hovers for Basic "
+      "in any editor that speaks the Language Server Protocol, over standard input "
+      "and output.",
+      "tarvix-lsp");
+  cli.set_version_flag("--version", TARVIX_VERSION);
+  bool stdio = false;
+  cli.add_flag("--stdio", stdio,
+               "Speak over standard input and output, which the server always does; taken since "
+               "many editors pass it");
+  cli.footer(
+      "Exit status: 0 after shutdown and exit; 1 when the input ended or exit came without "
+      "shutdown; 2 for a wrong option.");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = cli.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  // A client that goes away makes a write fail, which ends the loop, rather than killing us.
+  std::signal(SIGPIPE, SIG_IGN);
+  return tarvix::lsp::ServerLoop(STDIN_FILENO, STDOUT_FILENO).Run(nullptr, TARVIX_VERSION);
+}
