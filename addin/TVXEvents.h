@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "Async.h"
+#include "AsyncRuns.h"
 #include "Dialect.h"
 
 namespace tarvix {
 
 class BuilderWindow;
+class VBApplication;
 class VBMenuLine;
 
 /// The click handler of the add-in's menu item. Only TVXClass creates it.
@@ -23,14 +27,27 @@ class TVXEvents {
   /// The Basic of the host that connected this handler; VB4 until ConnectAddIn has asked it.
   void SetHostDialect(Dialect dialect) { hostDialect_ = dialect; }
 
+  /// The host whose code pane each click reads; none until ConnectAddIn, and the handler does not
+  /// keep it.
+  void SetHost(std::weak_ptr<VBApplication> host) { host_ = std::move(host); }
+
   /// Makes a modeless show request for the builder dialog, which then writes the host's Basic,
-  /// and returns at once.
+  /// and returns at once. Then, without waiting, asks the host for its active code pane and the
+  /// code at its cursor, and opens the builder on it. A host without a code pane changes
+  /// nothing; one whose pane fails or does not answer is told of once.
   void AfterClick();
 
  private:
+  Async<> OpenOnCodePane(std::shared_ptr<VBApplication> host, std::uint64_t click);
+
   BuilderWindow& builder_;
   std::shared_ptr<VBMenuLine> TVXMenuLine_;
   Dialect hostDialect_ = Dialect::Vb4;
+  std::weak_ptr<VBApplication> host_;
+  std::uint64_t clicks_ = 0;
+  bool paneFailureTold_ = false;
+  // Last, so that it goes first: the reads under way use the members above.
+  AsyncRuns reads_;
 };
 
 }  // namespace tarvix

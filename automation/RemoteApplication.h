@@ -17,6 +17,8 @@ class RemoteApplication : public VBApplication {
   Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override;
   /// Read with org.freedesktop.DBus.Properties.Get; a value that is not a string fails.
   Async<std::string> Dialect() override;
+  /// Read as Dialect is; a value that is not an object path fails.
+  Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;

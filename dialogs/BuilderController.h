@@ -34,7 +34,9 @@ class BuilderController : public BuilderWindow {
   /// What `request` asks for applies from now on, to a window loaded later too. A builder that is
   /// open but minimised is restored; while a modal box of the program is open, the box is
   /// activated instead. The call in the request's statement fills the builder when it holds no
-  /// edits, once no modal box is open; a notice says why when it does not.
+  /// edits, once no modal box is open; a notice says why when it does not. A statement from a
+  /// code window opens the builder on the call at the window's cursor, or, with none there, lets
+  /// a new statement go in at the cursor, and Copy writes into the window from then on.
   void Show(const BuilderRequest& request) override;
 
   /// The loaded window, or nullptr when it is not loaded.
@@ -50,6 +52,10 @@ class BuilderController : public BuilderWindow {
   std::optional<Dialect> language_;
   /// The statement of the latest request, until the builder has been opened on it.
   std::optional<std::string> statement_;
+  /// Where that statement stands in a code window, if it came from one.
+  std::optional<CodeOrigin> origin_;
+  /// The notice of the latest request, until the builder has said it.
+  std::optional<std::string> notice_;
   /// The modal box that the statement waits for.
   QPointer<QWidget> awaited_;
   /// Ends what waits for a box when the object goes.

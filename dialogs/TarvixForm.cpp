@@ -13,11 +13,13 @@
 #include <QShortcut>
 #include <QWhatsThis>
 #include <algorithm>
+#include <utility>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
 #include "CallReader.h"
 #include "CallWriter.h"
+#include "CodeWindowPlace.h"
 #include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
@@ -311,6 +313,7 @@ void TarvixForm::SetDialect(Dialect dialect) {
 
 void TarvixForm::ShowCall(const ReadCall& call) {
   filling_ = true;
+  codePlace_.reset();
   call_ = std::make_unique<ReadCall>(call);
   const BuilderSettings& settings = call.Settings;
   const ArgumentSources& sources = call.Sources;
@@ -344,6 +347,10 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   edited_ = false;
 }
 
+void TarvixForm::CopyInto(std::unique_ptr<CodeWindowPlace> place) {
+  codePlace_ = std::move(place);
+}
+
 void TarvixForm::Notify(const QString& sentence) {
   PlatformServices::Current().ShowMessage(this, sentence, NoticeStyle, ApplicationInfo::Title());
 }
@@ -371,6 +378,9 @@ void TarvixForm::CopyButtonClick() {
     Notify(QString::fromUtf8(kNoHelpContext));
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(result.StatementText));
+  if (codePlace_) {
+    codePlace_->Put(result.StatementText);
+  }
   edited_ = false;
   Forms::ShowCopy();
 }
@@ -398,6 +408,9 @@ void TarvixForm::CopyCall() {
     Notify(QString::fromUtf8(kNoHelpContext));
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));
+  if (codePlace_) {
+    codePlace_->Put(*written.Text);
+  }
   edited_ = false;
   Forms::ShowCopy();
 }

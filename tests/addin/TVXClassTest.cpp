@@ -109,6 +109,10 @@ class FakeApplication : public VBApplication {
     log_.Record("Dialect");
     co_return log_.dialect;
   }
+  Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
+    log_.Record("ActiveCodePane");
+    co_return nullptr;
+  }
 
  private:
   HostLog& log_;
@@ -133,8 +137,17 @@ void RunToEnd(Async<> call) {
 
 class CountingBuilder : public BuilderWindow {
  public:
-  void Show(const BuilderRequest& request) override { shows.push_back(request.Language.value()); }
+  explicit CountingBuilder(const HostLog& log) : log_(log) {}
+  void Show(const BuilderRequest& request) override {
+    shows.push_back(request.Language.value());
+    callsBefore.push_back(log_.calls.size());
+  }
   std::vector<Dialect> shows;
+  /// How many operations the host had been asked for when each show request came.
+  std::vector<std::size_t> callsBefore;
+
+ private:
+  const HostLog& log_;
 };
 
 class TVXClassTest : public testing::Test {
@@ -151,7 +164,7 @@ class TVXClassTest : public testing::Test {
   }
 
   HostLog log;
-  CountingBuilder builder;
+  CountingBuilder builder{log};
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>(log);
   std::unique_ptr<TVXClass> addIn = std::make_unique<TVXClass>(builder);
 };
@@ -207,6 +220,18 @@ TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
   log.handlers[0]->AfterClick();
   log.handlers[0]->AfterClick();
   EXPECT_EQ(builder.shows.size(), 2u);
+}
+
+TEST_F(TVXClassTest, EachClickAsksForTheCodePaneAfterItsShowRequestAndConnectNever) {
+  RunToEnd(addIn->ConnectAddIn(application));
+  EXPECT_THAT(log.calls, testing::Not(testing::Contains("ActiveCodePane")));
+  const std::size_t connected = log.calls.size();
+  log.handlers[0]->AfterClick();
+  log.handlers[0]->AfterClick();
+  EXPECT_THAT(builder.callsBefore, ElementsAre(connected, connected + 1));
+  EXPECT_THAT(
+      std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
+      ElementsAre("ActiveCodePane", "ActiveCodePane"));
 }
 
 struct DialectCase {
