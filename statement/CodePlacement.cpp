@@ -109,8 +109,7 @@ CodeEdit StatementInsertion(const CodeAround& code, std::string_view statement) 
   if (blank) {
     return {code.Cursor, code.Cursor, "", std::string(statement)};
   }
-  const std::string_view lineEnd =
-      code.Text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::string_view lineEnd = code.Text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::string_view firstLine = code.Text.substr(0, LineEnd(code.Text, 0));
   const std::string_view indent =
       firstLine.substr(0, std::min(firstLine.find_first_not_of(" \t"), firstLine.size()));

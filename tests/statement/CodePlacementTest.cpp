@@ -43,18 +43,19 @@ TEST_P(StatementAroundTest, GivesTheWholeStatementOfTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatementAroundTest,
-    ::testing::Values(
-        AroundCase{"OneLine", "a = 1\nMsg|Box \"x\"\nb = 2", "MsgBox \"x\""},
-        AroundCase{"CursorAtLineEnd", "a = 1\nMsgBox \"x\"|\nb = 2", "MsgBox \"x\""},
-        AroundCase{"ContinuedDown", "MsgBox| \"x\", _\n    vbYesNo\nb", "MsgBox \"x\", _\n    vbYesNo"},
-        AroundCase{"ContinuedUp", "a\nMsgBox \"x\", _\r\n  _\r\n    vb|YesNo\r\nb",
-                   "MsgBox \"x\", _\r\n  _\r\n    vbYesNo"},
-        AroundCase{"BlanksAfterTheUnderscore", "MsgBox _  \n|\"x\"", "MsgBox _  \n\"x\""},
-        AroundCase{"UnderscoreEndingAName", "x = a_\n|MsgBox \"x\"", "MsgBox \"x\""},
-        AroundCase{"ContinuedLastLine", "MsgBox| _", "MsgBox _"},
-        AroundCase{"EmptyLine", "a\n|\nb", ""},
-        AroundCase{"LoneCarriageReturns", "a\rMsg|Box\rb", "MsgBox"},
-        AroundCase{"EmptyText", "|", ""}),
+    ::testing::Values(AroundCase{"OneLine", "a = 1\nMsg|Box \"x\"\nb = 2", "MsgBox \"x\""},
+                      AroundCase{"CursorAtLineEnd", "a = 1\nMsgBox \"x\"|\nb = 2", "MsgBox \"x\""},
+                      AroundCase{"ContinuedDown", "MsgBox| \"x\", _\n    vbYesNo\nb",
+                                 "MsgBox \"x\", _\n    vbYesNo"},
+                      AroundCase{"ContinuedUp", "a\nMsgBox \"x\", _\r\n  _\r\n    vb|YesNo\r\nb",
+                                 "MsgBox \"x\", _\r\n  _\r\n    vbYesNo"},
+                      AroundCase{"BlanksAfterTheUnderscore", "MsgBox _  \n|\"x\"",
+                                 "MsgBox _  \n\"x\""},
+                      AroundCase{"UnderscoreEndingAName", "x = a_\n|MsgBox \"x\"", "MsgBox \"x\""},
+                      AroundCase{"ContinuedLastLine", "MsgBox| _", "MsgBox _"},
+                      AroundCase{"EmptyLine", "a\n|\nb", ""},
+                      AroundCase{"LoneCarriageReturns", "a\rMsg|Box\rb", "MsgBox"},
+                      AroundCase{"EmptyText", "|", ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PlaceIn, CountsFromWhereTheCodeBegins) {
@@ -97,20 +98,21 @@ TEST_P(StatementInsertionTest, PutsTheStatementWhereTheUserWorks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatementInsertionTest,
-    ::testing::Values(
-        InsertionCase{"EmptyLineAtTheCursor", {"", {4, 1}, {4, 1}}, {{4, 1}, {4, 1}, "", "MsgBox \"x\""}},
-        InsertionCase{"BlankLineAtTheCursor",
-                      {"    ", {4, 1}, {4, 5}},
-                      {{4, 5}, {4, 5}, "", "MsgBox \"x\""}},
-        InsertionCase{"AfterTheStatementIndentedLikeIt",
-                      {"    a = 1 _\n      + 2", {2, 1}, {2, 3}},
-                      {{3, 10}, {3, 10}, "", "\n    MsgBox \"x\""}},
-        InsertionCase{"WithTheLineEndTheCodeUses",
-                      {"\ta = _\r\n1", {1, 1}, {1, 1}},
-                      {{2, 2}, {2, 2}, "", "\r\n\tMsgBox \"x\""}},
-        InsertionCase{"AfterASelectionMidLine",
-                      {"b = 2", {1, 7}, {1, 12}},
-                      {{1, 12}, {1, 12}, "", "\nMsgBox \"x\""}}),
+    ::testing::Values(InsertionCase{"EmptyLineAtTheCursor",
+                                    {"", {4, 1}, {4, 1}},
+                                    {{4, 1}, {4, 1}, "", "MsgBox \"x\""}},
+                      InsertionCase{"BlankLineAtTheCursor",
+                                    {"    ", {4, 1}, {4, 5}},
+                                    {{4, 5}, {4, 5}, "", "MsgBox \"x\""}},
+                      InsertionCase{"AfterTheStatementIndentedLikeIt",
+                                    {"    a = 1 _\n      + 2", {2, 1}, {2, 3}},
+                                    {{3, 10}, {3, 10}, "", "\n    MsgBox \"x\""}},
+                      InsertionCase{"WithTheLineEndTheCodeUses",
+                                    {"\ta = _\r\n1", {1, 1}, {1, 1}},
+                                    {{2, 2}, {2, 2}, "", "\r\n\tMsgBox \"x\""}},
+                      InsertionCase{"AfterASelectionMidLine",
+                                    {"b = 2", {1, 7}, {1, 12}},
+                                    {{1, 12}, {1, 12}, "", "\nMsgBox \"x\""}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ReplacingEdit, ReplacesWhatTheLastCopyPutThere) {
