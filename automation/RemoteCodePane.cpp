@@ -20,9 +20,12 @@ Async<VBSelection> RemoteCodePane::GetSelection() {
   const QDBusPendingReply<int, int, int, int, int, int, QString> reply =
       peer->ProxyAt<VBExtCodePaneProxy>(path_).GetSelection();
   co_await peer->Answer(reply);
-  co_return VBSelection{reply.argumentAt<0>(), reply.argumentAt<1>(),
-                        reply.argumentAt<2>(), reply.argumentAt<3>(),
-                        reply.argumentAt<4>(), reply.argumentAt<5>(),
+  co_return VBSelection{reply.argumentAt<0>(),
+                        reply.argumentAt<1>(),
+                        reply.argumentAt<2>(),
+                        reply.argumentAt<3>(),
+                        reply.argumentAt<4>(),
+                        reply.argumentAt<5>(),
                         reply.argumentAt<6>().toStdString()};
 }
 

@@ -33,19 +33,19 @@ void CodeWindowPlace::Put(std::string text) {
 
 void CodeWindowPlace::Send(std::string text) {
   const CodeAround code{code_, origin_.Begin, origin_.Cursor};
-  CodeEdit edit = call_ ? CallReplacement(code, *call_, std::move(text))
-                        : StatementInsertion(code, text);
+  CodeEdit edit =
+      call_ ? CallReplacement(code, *call_, std::move(text)) : StatementInsertion(code, text);
   if (done_) {
     // The first edit's text, with its line end and indentation, now replaces what went in.
     edit = ReplacingEdit(*done_, std::move(edit.Text));
   }
   waiting_ = true;
-  origin_.Window->Edit(edit, [place = QPointer<CodeWindowPlace>(this), edit](
-                                 CodeEditOutcome outcome) {
-    if (place) {
-      place->Answered(edit, outcome);
-    }
-  });
+  origin_.Window->Edit(edit,
+                       [place = QPointer<CodeWindowPlace>(this), edit](CodeEditOutcome outcome) {
+                         if (place) {
+                           place->Answered(edit, outcome);
+                         }
+                       });
 }
 
 void CodeWindowPlace::Answered(CodeEdit edit, CodeEditOutcome outcome) {
