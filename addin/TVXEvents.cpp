@@ -33,26 +33,48 @@ void TVXEvents::SetTVXMenuLine(std::shared_ptr<VBMenuLine> menuLine) {
 }
 
 void TVXEvents::AfterClick() {
+  // The host is asked before the builder loads, so that its answers come in meanwhile and the
+  // builder's first paint shows the call. A host keeps its pane object from click to click, so
+  // the last click's pane is asked for its selection too, before the host has said which pane is
+  // active; an answer of another pane leaves that selection unused.
+  std::optional<Async<std::shared_ptr<VBCodePane>>> asking;
+  std::optional<Async<VBSelection>> selecting;
+  if (const std::shared_ptr<VBApplication> host = host_.lock()) {
+    asking.emplace(host->ActiveCodePane());
+    asking->Begin();
+    if (lastPane_) {
+      selecting.emplace(lastPane_->GetSelection());
+      selecting->Begin();
+    }
+  }
   builder_.Show({.Language = hostDialect_});
-  if (std::shared_ptr<VBApplication> host = host_.lock()) {
-    reads_.Start(OpenOnCodePane(std::move(host), ++clicks_));
+  if (asking) {
+    reads_.Start(OpenOnCodePane(std::move(*asking), std::move(selecting), lastPane_, ++clicks_));
   }
 }
 
-Async<> TVXEvents::OpenOnCodePane(std::shared_ptr<VBApplication> host, std::uint64_t click) {
+Async<> TVXEvents::OpenOnCodePane(Async<std::shared_ptr<VBCodePane>> asking,
+                                  std::optional<Async<VBSelection>> selecting,
+                                  std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click) {
   // Hosts older than the property, and any that cannot say, have no code pane for the add-in:
   // the builder stays as the click opened it, as it always did.
   std::shared_ptr<VBCodePane> pane;
   try {
-    pane = co_await host->ActiveCodePane();
+    pane = co_await asking;
   } catch (const CallError&) {
   }
   if (!pane) {
     co_return;
   }
+  lastPane_ = pane;
   std::optional<VBSelection> selection;
   try {
-    selection = co_await pane->GetSelection();
+    if (selecting && pane == selectingPane) {
+      Async<VBSelection>& asked = *selecting;
+      selection = co_await asked;
+    } else {
+      selection = co_await pane->GetSelection();
+    }
   } catch (const CallError&) {
   }
   const std::optional<SourcePlace> begin =

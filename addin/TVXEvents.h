@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "Async.h"
 #include "AsyncRuns.h"
@@ -11,7 +12,9 @@ namespace tarvix {
 
 class BuilderWindow;
 class VBApplication;
+class VBCodePane;
 class VBMenuLine;
+struct VBSelection;
 
 /// The click handler of the add-in's menu item. Only TVXClass creates it.
 class TVXEvents {
@@ -38,12 +41,18 @@ class TVXEvents {
   void AfterClick();
 
  private:
-  Async<> OpenOnCodePane(std::shared_ptr<VBApplication> host, std::uint64_t click);
+  /// Opens the builder on the code at the cursor of the pane that `asking` gives, once the host
+  /// has answered; `selecting` asks `selectingPane`, which may be that pane.
+  Async<> OpenOnCodePane(Async<std::shared_ptr<VBCodePane>> asking,
+                         std::optional<Async<VBSelection>> selecting,
+                         std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click);
 
   BuilderWindow& builder_;
   std::shared_ptr<VBMenuLine> TVXMenuLine_;
   Dialect hostDialect_ = Dialect::Vb4;
   std::weak_ptr<VBApplication> host_;
+  /// The code pane that the host said was active at the last click it answered.
+  std::shared_ptr<VBCodePane> lastPane_;
   std::uint64_t clicks_ = 0;
   bool paneFailureTold_ = false;
   // Last, so that it goes first: the reads under way use the members above.

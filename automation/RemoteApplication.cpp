@@ -63,7 +63,12 @@ Async<std::shared_ptr<VBCodePane>> RemoteApplication::ActiveCodePane() {
                     "The development environment gave its code pane as something other than "
                     "an object.");
   }
-  co_return RemotePeer::Refer<RemoteCodePane>(peer, value.value<QDBusObjectPath>());
+  const QDBusObjectPath path = value.value<QDBusObjectPath>();
+  // The same pane is the same object, by which the add-in knows it again at the next click.
+  if (!activeCodePane_ || activeCodePane_->Path() != path) {
+    activeCodePane_ = RemotePeer::Refer<RemoteCodePane>(peer, path);
+  }
+  co_return activeCodePane_;
 }
 
 }  // namespace tarvix

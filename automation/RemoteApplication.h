@@ -7,6 +7,7 @@
 
 namespace tarvix {
 
+class RemoteCodePane;
 class RemotePeer;
 
 /// The host's VBExt.Application object, reached over D-Bus.
@@ -17,12 +18,14 @@ class RemoteApplication : public VBApplication {
   Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override;
   /// Read with org.freedesktop.DBus.Properties.Get; a value that is not a string fails.
   Async<std::string> Dialect() override;
-  /// Read as Dialect is; a value that is not an object path fails.
+  /// Read as Dialect is; a value that is not an object path fails. A pane at the path of the last
+  /// one is the last one's object.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override;
 
  private:
   std::shared_ptr<const RemotePeer> peer_;
   QDBusObjectPath path_;
+  std::shared_ptr<RemoteCodePane> activeCodePane_;
 };
 
 }  // namespace tarvix

@@ -14,6 +14,8 @@ class RemoteCodePane : public VBCodePane {
  public:
   RemoteCodePane(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path);
 
+  const QDBusObjectPath& Path() const { return path_; }
+
   Async<VBSelection> GetSelection() override;
   /// Read with org.freedesktop.DBus.Properties.Get; a value that is not an object path fails.
   Async<std::shared_ptr<VBCodeModule>> CodeModule() override;

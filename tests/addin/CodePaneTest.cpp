@@ -106,10 +106,12 @@ class CodePaneTest : public FormsFixture {
   QComboBox* List(const char* name) { return Child<QComboBox>(Form(), name); }
   QScrollBar* Icon() { return Child<QScrollBar>(Form(), "IconSelection"); }
 
-  /// Copy in the builder, with what follows it in the pane.
+  /// Copy in the builder, with what follows it in the pane, while there is one.
   void Copy() {
     Child<QPushButton>(Form(), "CopyButton")->click();
-    Road().Settle();
+    if (road_) {
+      Road().Settle();
+    }
   }
   std::string Clipboard() const {
     return services_.ClipboardTexts.empty() ? "" : services_.ClipboardTexts.back().toStdString();
@@ -567,6 +569,21 @@ TEST_F(CodePaneTest, AnAnswerThatALaterClicksOvertookIsLeftOut) {
   Copy();
   ASSERT_EQ(Pane().replacements.size(), 1U);
   EXPECT_EQ(Pane().replacements[0].StartLine, 7);
+}
+
+TEST_F(CodePaneTest, AHostThatGoesWhileTheAddInWaitsForItLeavesTheBuilderWorking) {
+  ClickOnTheSaveLine();
+  Pane().getSelection = Answer::Held;
+  Pane().replaceText = Answer::Held;
+  Icon()->setValue(4);
+  Copy();
+  Road().Click();
+  Road().Settle();
+  road_.reset();
+  Icon()->setValue(3);
+  Copy();
+  EXPECT_EQ(Clipboard(), kSaveExclamation);
+  EXPECT_EQ(MessageBox()->toPlainText(), "Save?");
 }
 
 TEST_F(CodePaneTest, ABuilderClosedBeforeTheAnswerCameStaysClosed) {

@@ -98,16 +98,16 @@ class FakeApplication : public VBApplication {
     throw std::logic_error("the click handler is told its host's Basic");
     co_return "";
   }
+  // One pane object from click to click, as hosts keep it.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
     co_await Answer(pane_, held_, "ActiveCodePane", pane_.activeCodePane);
-    co_return pane_.activeCodePane == FakeCodePane::Answer::Nothing
-        ? nullptr
-        : std::make_shared<FakePane>(pane_, held_);
+    co_return pane_.activeCodePane == FakeCodePane::Answer::Nothing ? nullptr : object_;
   }
 
  private:
   FakeCodePane& pane_;
   HeldCalls& held_;
+  std::shared_ptr<FakePane> object_ = std::make_shared<FakePane>(pane_, held_);
 };
 
 class InProcessRoad : public CodePaneRoad {

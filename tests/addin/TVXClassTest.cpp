@@ -222,13 +222,14 @@ TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
   EXPECT_EQ(builder.shows.size(), 2u);
 }
 
-TEST_F(TVXClassTest, EachClickAsksForTheCodePaneAfterItsShowRequestAndConnectNever) {
+// Asked before the builder loads, so that the answer comes in meanwhile.
+TEST_F(TVXClassTest, EachClickAsksForTheCodePaneBeforeItsShowRequestAndConnectNever) {
   RunToEnd(addIn->ConnectAddIn(application));
   EXPECT_THAT(log.calls, testing::Not(testing::Contains("ActiveCodePane")));
   const std::size_t connected = log.calls.size();
   log.handlers[0]->AfterClick();
   log.handlers[0]->AfterClick();
-  EXPECT_THAT(builder.callsBefore, ElementsAre(connected, connected + 1));
+  EXPECT_THAT(builder.callsBefore, ElementsAre(connected + 1, connected + 2));
   EXPECT_THAT(
       std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
       ElementsAre("ActiveCodePane", "ActiveCodePane"));
