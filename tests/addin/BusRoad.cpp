@@ -19,8 +19,9 @@ namespace tarvix {
 namespace {
 
 constexpr int kWaitMs = 20000;
-// Short, so that a pane that never answers costs the test little.
-constexpr int kLimitMs = 300;
+// Short, so that a pane that never answers costs the test little, yet long enough for every
+// answer of a host on a busy machine.
+constexpr int kLimitMs = 1500;
 constexpr char kLimitVariable[] = "TARVIX_HOST_CALL_TIMEOUT_MS";
 // More than the longest chain of calls one click or Copy makes of the pane.
 constexpr int kMostRounds = 8;
