@@ -36,7 +36,8 @@ class BuilderController : public BuilderWindow {
   /// activated instead. The call in the request's statement fills the builder when it holds no
   /// edits, once no modal box is open; a notice says why when it does not. A statement from a
   /// code window opens the builder on the call at the window's cursor, or, with none there, lets
-  /// a new statement go in at the cursor, and Copy writes into the window from then on.
+  /// a new statement go in at the cursor, and Copy writes into the window from then on; the
+  /// request's notice is said at the same time. Both leave a builder that is not loaded alone.
   void Show(const BuilderRequest& request) override;
 
   /// The loaded window, or nullptr when it is not loaded.

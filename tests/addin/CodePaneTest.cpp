@@ -586,6 +586,21 @@ TEST_F(CodePaneTest, AHostThatGoesWhileTheAddInWaitsForItLeavesTheBuilderWorking
   EXPECT_EQ(MessageBox()->toPlainText(), "Save?");
 }
 
+TEST_F(CodePaneTest, TheLastClicksPaneIsAskedAheadAndAnotherActivePaneAnew) {
+  ClickOnTheSaveLine();
+  ASSERT_EQ(MessageBox()->toPlainText(), "Save?");
+  Pane().calls.clear();
+  Pane().activeObject = 2;
+  ClickOn(R"(MsgBox "Other", vbInformation, "Two")", {9, 1}, {9, 1});
+  EXPECT_EQ(MessageBox()->toPlainText(), "Other");
+  EXPECT_EQ(Pane().calls,
+            (std::vector<std::string>{"ActiveCodePane", "GetSelection", "GetSelection 2"}));
+  Pane().calls.clear();
+  ClickOn(R"(MsgBox "Third")", {9, 1}, {9, 1});
+  EXPECT_EQ(MessageBox()->toPlainText(), "Third");
+  EXPECT_EQ(Pane().calls, (std::vector<std::string>{"ActiveCodePane", "GetSelection 2"}));
+}
+
 TEST_F(CodePaneTest, ABuilderClosedBeforeTheAnswerCameStaysClosed) {
   Pane().getSelection = Answer::Held;
   ClickOnTheSaveLine();

@@ -48,6 +48,9 @@ struct FakeCodePane {
   /// What ReplaceText answers when it answers.
   bool replaced = true;
 
+  /// Which of the host's two pane objects is active. The other one's GetSelection gives an empty
+  /// first line, and is logged with the object's number.
+  int activeObject = 1;
   /// What GetSelection gives: the code at the cursor, where it begins, and the cursor.
   std::string text;
   SourcePlace begin;

@@ -63,9 +63,14 @@ class FakeModule : public VBCodeModule {
 
 class FakePane : public VBCodePane {
  public:
-  FakePane(FakeCodePane& pane, HeldCalls& held) : pane_(pane), held_(held) {}
+  FakePane(FakeCodePane& pane, HeldCalls& held, int object)
+      : pane_(pane), held_(held), object_(object) {}
   Async<VBSelection> GetSelection() override {
-    co_await Answer(pane_, held_, "GetSelection", pane_.getSelection);
+    co_await Answer(pane_, held_, object_ == 1 ? "GetSelection" : "GetSelection 2",
+                    pane_.getSelection);
+    if (object_ != pane_.activeObject) {
+      co_return VBSelection{1, 1, 1, 1, 1, 1, ""};
+    }
     const SourcePlace end = pane_.End();
     co_return VBSelection{static_cast<std::int32_t>(pane_.begin.Line),
                           static_cast<std::int32_t>(pane_.begin.Column),
@@ -85,6 +90,7 @@ class FakePane : public VBCodePane {
  private:
   FakeCodePane& pane_;
   HeldCalls& held_;
+  int object_;
 };
 
 class FakeApplication : public VBApplication {
@@ -98,16 +104,20 @@ class FakeApplication : public VBApplication {
     throw std::logic_error("the click handler is told its host's Basic");
     co_return "";
   }
-  // One pane object from click to click, as hosts keep it.
+  // The same pane objects from click to click, as hosts keep them.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
     co_await Answer(pane_, held_, "ActiveCodePane", pane_.activeCodePane);
-    co_return pane_.activeCodePane == FakeCodePane::Answer::Nothing ? nullptr : object_;
+    if (pane_.activeCodePane == FakeCodePane::Answer::Nothing) {
+      co_return nullptr;
+    }
+    co_return pane_.activeObject == 1 ? first_ : second_;
   }
 
  private:
   FakeCodePane& pane_;
   HeldCalls& held_;
-  std::shared_ptr<FakePane> object_ = std::make_shared<FakePane>(pane_, held_);
+  std::shared_ptr<FakePane> first_ = std::make_shared<FakePane>(pane_, held_, 1);
+  std::shared_ptr<FakePane> second_ = std::make_shared<FakePane>(pane_, held_, 2);
 };
 
 class InProcessRoad : public CodePaneRoad {

@@ -28,15 +28,15 @@ TestHost::TestHost(const QDBusConnection& connection) : connection_(connection) 
   new TestCodePaneAdaptor(this);
   new TestCodeModuleAdaptor(this);
   new TestPropertiesAdaptor(this);
-  for (const char* path :
-       {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath, kCodeModulePath}) {
+  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath,
+                           kOtherCodePanePath, kCodeModulePath}) {
     connection_.registerObject(QLatin1String(path), this, QDBusConnection::ExportAdaptors);
   }
 }
 
 TestHost::~TestHost() {
-  for (const char* path :
-       {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath, kCodeModulePath}) {
+  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath,
+                           kOtherCodePanePath, kCodeModulePath}) {
     connection_.unregisterObject(QLatin1String(path));
   }
   for (const QString& item : items_.keys()) {
@@ -153,7 +153,10 @@ int TestHost::ReleaseHeld() {
   return static_cast<int>(held.size());
 }
 
-QVariantList TestHost::Selection() const {
+QVariantList TestHost::Selection(int object) const {
+  if (object != pane.activeObject) {
+    return {1, 1, 1, 1, 1, 1, QString()};
+  }
   const SourcePlace end = pane.End();
   return {static_cast<int>(pane.begin.Line),  static_cast<int>(pane.begin.Column),
           static_cast<int>(end.Line),         static_cast<int>(end.Column),
@@ -162,7 +165,9 @@ QVariantList TestHost::Selection() const {
 }
 
 int TestHost::GetSelection(int&, int&, int&, int&, int&, QString&) {
-  ServesPane("GetSelection", pane.getSelection, [this] { return Selection(); });
+  const int object = message().path() == QLatin1String(kOtherCodePanePath) ? 2 : 1;
+  ServesPane(object == 1 ? "GetSelection" : "GetSelection 2", pane.getSelection,
+             [this, object] { return Selection(object); });
   return 0;
 }
 
@@ -189,10 +194,12 @@ QDBusVariant TestHost::Get(const QString& interfaceName, const QString& property
   if (message().path() == QLatin1String(kApplicationPath) &&
       property == QLatin1String("VBExt.Application.ActiveCodePane")) {
     ServesPane("ActiveCodePane", pane.activeCodePane,
-               reference(pane.activeCodePane, kCodePanePath));
+               reference(pane.activeCodePane,
+                         pane.activeObject == 1 ? kCodePanePath : kOtherCodePanePath));
     return {};
   }
-  if (message().path() == QLatin1String(kCodePanePath) &&
+  if ((message().path() == QLatin1String(kCodePanePath) ||
+       message().path() == QLatin1String(kOtherCodePanePath)) &&
       property == QLatin1String("VBExt.CodePane.CodeModule")) {
     ServesPane("CodeModule", pane.codeModule, reference(pane.codeModule, kCodeModulePath));
     return {};

@@ -25,6 +25,7 @@ class TestHost : public QObject, protected QDBusContext {
  public:
   static constexpr char kApplicationPath[] = "/Host/Application";
   static constexpr char kCodePanePath[] = "/Host/CodePane";
+  static constexpr char kOtherCodePanePath[] = "/Host/CodePane2";
   static constexpr char kCodeModulePath[] = "/Host/CodeModule";
   static constexpr char kFailedError[] = "com.example.TestHost.Failed";
 
@@ -87,7 +88,8 @@ class TestHost : public QObject, protected QDBusContext {
   /// Logs the pane's call; true when it is to be answered now with `answer()`, which it then
   /// is. Otherwise it is failed, left unanswered or held as the pane says.
   bool ServesPane(const char* call, FakeCodePane::Answer how, std::function<QVariantList()> answer);
-  QVariantList Selection() const;
+  /// What GetSelection of pane object `object` gives.
+  QVariantList Selection(int object) const;
 
   QDBusConnection connection_;
   QMap<QString, QString> items_;
