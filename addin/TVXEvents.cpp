@@ -33,27 +33,29 @@ void TVXEvents::SetTVXMenuLine(std::shared_ptr<VBMenuLine> menuLine) {
 }
 
 void TVXEvents::AfterClick() {
-  // The host is asked before the builder loads, so that its answers come in meanwhile and the
-  // builder's first paint shows the call. A host keeps its pane object from click to click, so
-  // the last click's pane is asked for its selection too, before the host has said which pane is
-  // active; an answer of another pane leaves that selection unused.
+  // The host is asked before the builder loads, and the answers awaited only once it has, so
+  // that answers that came meanwhile fill the builder before its first paint. A host keeps its
+  // pane object from click to click, so the last click's pane is asked for its selection too,
+  // before the host has said which pane is active; an answer of another pane leaves that
+  // selection unused.
+  const std::shared_ptr<VBApplication> host = host_.lock();
   std::optional<Async<std::shared_ptr<VBCodePane>>> asking;
   std::optional<Async<VBSelection>> selecting;
-  if (const std::shared_ptr<VBApplication> host = host_.lock()) {
+  if (host) {
     asking.emplace(host->ActiveCodePane());
-    asking->Begin();
     if (lastPane_) {
       selecting.emplace(lastPane_->GetSelection());
-      selecting->Begin();
     }
   }
   builder_.Show({.Language = hostDialect_});
   if (asking) {
-    reads_.Start(OpenOnCodePane(std::move(*asking), std::move(selecting), lastPane_, ++clicks_));
+    reads_.Start(
+        OpenOnCodePane(host, std::move(*asking), std::move(selecting), lastPane_, ++clicks_));
   }
 }
 
-Async<> TVXEvents::OpenOnCodePane(Async<std::shared_ptr<VBCodePane>> asking,
+Async<> TVXEvents::OpenOnCodePane(std::shared_ptr<VBApplication> /*host*/,
+                                  Async<std::shared_ptr<VBCodePane>> asking,
                                   std::optional<Async<VBSelection>> selecting,
                                   std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click) {
   // Hosts older than the property, and any that cannot say, have no code pane for the add-in:

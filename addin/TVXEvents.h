@@ -41,9 +41,10 @@ class TVXEvents {
   void AfterClick();
 
  private:
-  /// Opens the builder on the code at the cursor of the pane that `asking` gives, once the host
-  /// has answered; `selecting` asks `selectingPane`, which may be that pane.
-  Async<> OpenOnCodePane(Async<std::shared_ptr<VBCodePane>> asking,
+  /// Opens the builder on the code at the cursor of the pane that `asking` gives, once `host` has
+  /// answered, which lives until then; `selecting` asks `selectingPane`, which may be that pane.
+  Async<> OpenOnCodePane(std::shared_ptr<VBApplication> host,
+                         Async<std::shared_ptr<VBCodePane>> asking,
                          std::optional<Async<VBSelection>> selecting,
                          std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click);
 

@@ -26,6 +26,24 @@ QDBusPendingReply<QDBusVariant> Property(const RemotePeer& peer, const QDBusObje
                           QLatin1String(name));
 }
 
+// The pane that `reply` names, the same object as `last` for the same path.
+Async<std::shared_ptr<VBCodePane>> ActivePane(
+    std::shared_ptr<const RemotePeer> peer, QDBusPendingReply<QDBusVariant> reply,
+    std::shared_ptr<std::shared_ptr<RemoteCodePane>> last) {
+  co_await peer->Answer(reply);
+  const QVariant value = reply.value().variant();
+  if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) {
+    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
+                    "The development environment gave its code pane as something other than "
+                    "an object.");
+  }
+  const QDBusObjectPath path = value.value<QDBusObjectPath>();
+  if (!*last || (*last)->Path() != path) {
+    *last = RemotePeer::Refer<RemoteCodePane>(peer, path);
+  }
+  co_return *last;
+}
+
 }  // namespace
 
 RemoteApplication::RemoteApplication(std::shared_ptr<const RemotePeer> peer,
@@ -54,21 +72,7 @@ Async<std::string> RemoteApplication::Dialect() {
 }
 
 Async<std::shared_ptr<VBCodePane>> RemoteApplication::ActiveCodePane() {
-  const auto peer = peer_;
-  const QDBusPendingReply<QDBusVariant> reply = Property(*peer, path_, kActiveCodePaneProperty);
-  co_await peer->Answer(reply);
-  const QVariant value = reply.value().variant();
-  if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) {
-    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
-                    "The development environment gave its code pane as something other than "
-                    "an object.");
-  }
-  const QDBusObjectPath path = value.value<QDBusObjectPath>();
-  // The same pane is the same object, by which the add-in knows it again at the next click.
-  if (!activeCodePane_ || activeCodePane_->Path() != path) {
-    activeCodePane_ = RemotePeer::Refer<RemoteCodePane>(peer, path);
-  }
-  co_return activeCodePane_;
+  return ActivePane(peer_, Property(*peer_, path_, kActiveCodePaneProperty), activeCodePane_);
 }
 
 }  // namespace tarvix

@@ -15,10 +15,11 @@ namespace tarvix {
 RemoteCodePane::RemoteCodePane(std::shared_ptr<const RemotePeer> peer, const QDBusObjectPath& path)
     : peer_(std::move(peer)), path_(path) {}
 
-Async<VBSelection> RemoteCodePane::GetSelection() {
-  const auto peer = peer_;
-  const QDBusPendingReply<int, int, int, int, int, int, QString> reply =
-      peer->ProxyAt<VBExtCodePaneProxy>(path_).GetSelection();
+namespace {
+
+using SelectionReply = QDBusPendingReply<int, int, int, int, int, int, QString>;
+
+Async<VBSelection> Selection(std::shared_ptr<const RemotePeer> peer, SelectionReply reply) {
   co_await peer->Answer(reply);
   co_return VBSelection{reply.argumentAt<0>(),
                         reply.argumentAt<1>(),
@@ -27,6 +28,12 @@ Async<VBSelection> RemoteCodePane::GetSelection() {
                         reply.argumentAt<4>(),
                         reply.argumentAt<5>(),
                         reply.argumentAt<6>().toStdString()};
+}
+
+}  // namespace
+
+Async<VBSelection> RemoteCodePane::GetSelection() {
+  return Selection(peer_, peer_->ProxyAt<VBExtCodePaneProxy>(path_).GetSelection());
 }
 
 Async<std::shared_ptr<VBCodeModule>> RemoteCodePane::CodeModule() {

@@ -16,6 +16,7 @@ class RemoteCodePane : public VBCodePane {
 
   const QDBusObjectPath& Path() const { return path_; }
 
+  /// The question goes out at the call, as ActiveCodePane's does.
   Async<VBSelection> GetSelection() override;
   /// Read with org.freedesktop.DBus.Properties.Get; a value that is not an object path fails.
   Async<std::shared_ptr<VBCodeModule>> CodeModule() override;

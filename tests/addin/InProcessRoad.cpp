@@ -22,19 +22,18 @@ namespace {
 // The pane's calls that the test holds, each until it is released.
 using HeldCalls = std::list<Gate>;
 
-// Answers the pane's call `call` as the pane says, in the add-in's process: a host that never
-// answers is one whose wait the add-in's limit has ended.
-Async<> Answer(FakeCodePane& pane, HeldCalls& held, const char* call, FakeCodePane::Answer how) {
-  pane.calls.emplace_back(call);
+// How the pane answers a call, in the add-in's process: a host that never answers is one whose
+// wait the add-in's limit has ended.
+Async<> Respond(HeldCalls& held, std::string call, FakeCodePane::Answer how) {
   switch (how) {
     case FakeCodePane::Answer::Fails:
-      throw CallError("com.example.TestHost.Failed", std::string(call) + " failed.");
+      throw CallError("com.example.TestHost.Failed", call + " failed.");
     case FakeCodePane::Answer::NoAnswer:
       throw CallError(QDBusError::errorString(QDBusError::NoReply).toStdString(),
                       "The development environment did not answer the add-in in time.");
     case FakeCodePane::Answer::Missing:
       throw CallError(QDBusError::errorString(QDBusError::UnknownProperty).toStdString(),
-                      std::string("No property ") + call + ".");
+                      "No property " + call + ".");
     case FakeCodePane::Answer::Held: {
       Gate& gate = held.emplace_back();
       co_await gate;
@@ -43,6 +42,13 @@ Async<> Answer(FakeCodePane& pane, HeldCalls& held, const char* call, FakeCodePa
     default:
       break;
   }
+}
+
+// Logs the pane's call `call` at once, as the host on the bus gets the question at the call, and
+// answers it when awaited.
+Async<> Answer(FakeCodePane& pane, HeldCalls& held, const char* call, FakeCodePane::Answer how) {
+  pane.calls.emplace_back(call);
+  return Respond(held, call, how);
 }
 
 class FakeModule : public VBCodeModule {
@@ -66,8 +72,11 @@ class FakePane : public VBCodePane {
   FakePane(FakeCodePane& pane, HeldCalls& held, int object)
       : pane_(pane), held_(held), object_(object) {}
   Async<VBSelection> GetSelection() override {
-    co_await Answer(pane_, held_, object_ == 1 ? "GetSelection" : "GetSelection 2",
-                    pane_.getSelection);
+    return Selection(
+        Answer(pane_, held_, object_ == 1 ? "GetSelection" : "GetSelection 2", pane_.getSelection));
+  }
+  Async<VBSelection> Selection(Async<> answered) {
+    co_await answered;
     if (object_ != pane_.activeObject) {
       co_return VBSelection{1, 1, 1, 1, 1, 1, ""};
     }
@@ -106,7 +115,10 @@ class FakeApplication : public VBApplication {
   }
   // The same pane objects from click to click, as hosts keep them.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
-    co_await Answer(pane_, held_, "ActiveCodePane", pane_.activeCodePane);
+    return Active(Answer(pane_, held_, "ActiveCodePane", pane_.activeCodePane));
+  }
+  Async<std::shared_ptr<VBCodePane>> Active(Async<> answered) {
+    co_await answered;
     if (pane_.activeCodePane == FakeCodePane::Answer::Nothing) {
       co_return nullptr;
     }

@@ -109,10 +109,12 @@ class FakeApplication : public VBApplication {
     log_.Record("Dialect");
     co_return log_.dialect;
   }
+  // Asked at the call, as the host on the bus is.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
     log_.Record("ActiveCodePane");
-    co_return nullptr;
+    return NoPane();
   }
+  static Async<std::shared_ptr<VBCodePane>> NoPane() { co_return nullptr; }
 
  private:
   HostLog& log_;
