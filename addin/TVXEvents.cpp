@@ -1,5 +1,6 @@
 #include "TVXEvents.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -49,15 +50,17 @@ void TVXEvents::AfterClick() {
   }
   builder_.Show({.Language = hostDialect_});
   if (asking) {
-    reads_.Start(
-        OpenOnCodePane(host, std::move(*asking), std::move(selecting), lastPane_, ++clicks_));
+    // The last click's answer would come too late to count, and a host that does not answer at
+    // all must not gather one wait for each click.
+    reads_.AbandonAll();
+    reads_.Start(OpenOnCodePane(host, std::move(*asking), std::move(selecting), lastPane_));
   }
 }
 
 Async<> TVXEvents::OpenOnCodePane(std::shared_ptr<VBApplication> /*host*/,
                                   Async<std::shared_ptr<VBCodePane>> asking,
                                   std::optional<Async<VBSelection>> selecting,
-                                  std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click) {
+                                  std::shared_ptr<VBCodePane> selectingPane) {
   // Hosts older than the property, and any that cannot say, have no code pane for the add-in:
   // the builder stays as the click opened it, as it always did.
   std::shared_ptr<VBCodePane> pane;
@@ -89,10 +92,6 @@ Async<> TVXEvents::OpenOnCodePane(std::shared_ptr<VBApplication> /*host*/,
     if (!std::exchange(paneFailureTold_, true)) {
       builder_.Show({.Notice = kPaneFailed});
     }
-    co_return;
-  }
-  // A later click has asked again, and its answer is the one that counts.
-  if (click != clicks_) {
     co_return;
   }
   builder_.Show(

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -46,7 +45,7 @@ class TVXEvents {
   Async<> OpenOnCodePane(std::shared_ptr<VBApplication> host,
                          Async<std::shared_ptr<VBCodePane>> asking,
                          std::optional<Async<VBSelection>> selecting,
-                         std::shared_ptr<VBCodePane> selectingPane, std::uint64_t click);
+                         std::shared_ptr<VBCodePane> selectingPane);
 
   BuilderWindow& builder_;
   std::shared_ptr<VBMenuLine> TVXMenuLine_;
@@ -54,9 +53,8 @@ class TVXEvents {
   std::weak_ptr<VBApplication> host_;
   /// The code pane that the host said was active at the last click it answered.
   std::shared_ptr<VBCodePane> lastPane_;
-  std::uint64_t clicks_ = 0;
   bool paneFailureTold_ = false;
-  // Last, so that it goes first: the reads under way use the members above.
+  // Last, so that it goes first: the read under way uses the members above.
   AsyncRuns reads_;
 };
 

@@ -2,15 +2,16 @@
 // is in before the call that asked returns, unless the test holds it.
 #include <QCoreApplication>
 #include <QDBusError>
+#include <coroutine>
 #include <list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "BuilderWindow.h"
 #include "CallError.h"
 #include "CodePaneRoad.h"
-#include "Gate.h"
 #include "TVXEvents.h"
 #include "VBApplication.h"
 #include "VBCodeModule.h"
@@ -19,12 +20,50 @@
 namespace tarvix {
 namespace {
 
+class Hold;
+
 // The pane's calls that the test holds, each until it is released.
-using HeldCalls = std::list<Gate>;
+using HeldCalls = std::list<Hold*>;
+
+// What a held call waits at: until the test releases it, or the add-in abandons the wait.
+class Hold {
+ public:
+  explicit Hold(HeldCalls& held) : held_(held) {}
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  ~Hold() {
+    if (waiting_) {
+      held_.erase(place_);
+    }
+  }
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) {
+    waiting_ = waiting;
+    place_ = held_.insert(held_.end(), this);
+  }
+  void await_resume() const noexcept {}
+
+  /// Resumes the call that waits here, which has left the held calls.
+  void Release() { std::exchange(waiting_, {}).resume(); }
+
+ private:
+  HeldCalls& held_;
+  HeldCalls::iterator place_;
+  std::coroutine_handle<> waiting_;
+};
 
 // How the pane answers a call, in the add-in's process: a host that never answers is one whose
 // wait the add-in's limit has ended.
-Async<> Respond(HeldCalls& held, std::string call, FakeCodePane::Answer how) {
+// What the host's objects share, which lives as long as the last of them: the builder may keep a
+// pane after the road has gone.
+struct HostState {
+  FakeCodePane pane;
+  HeldCalls held;
+};
+using Host = std::shared_ptr<HostState>;
+
+Async<> Respond(Host host, std::string call, FakeCodePane::Answer how) {
   switch (how) {
     case FakeCodePane::Answer::Fails:
       throw CallError("com.example.TestHost.Failed", call + " failed.");
@@ -35,8 +74,8 @@ Async<> Respond(HeldCalls& held, std::string call, FakeCodePane::Answer how) {
       throw CallError(QDBusError::errorString(QDBusError::UnknownProperty).toStdString(),
                       "No property " + call + ".");
     case FakeCodePane::Answer::Held: {
-      Gate& gate = held.emplace_back();
-      co_await gate;
+      Hold hold(host->held);
+      co_await hold;
       break;
     }
     default:
@@ -46,65 +85,67 @@ Async<> Respond(HeldCalls& held, std::string call, FakeCodePane::Answer how) {
 
 // Logs the pane's call `call` at once, as the host on the bus gets the question at the call, and
 // answers it when awaited.
-Async<> Answer(FakeCodePane& pane, HeldCalls& held, const char* call, FakeCodePane::Answer how) {
-  pane.calls.emplace_back(call);
-  return Respond(held, call, how);
+Async<> Answer(const Host& host, const char* call, FakeCodePane::Answer how) {
+  host->pane.calls.emplace_back(call);
+  return Respond(host, call, how);
 }
 
 class FakeModule : public VBCodeModule {
  public:
-  FakeModule(FakeCodePane& pane, HeldCalls& held) : pane_(pane), held_(held) {}
+  explicit FakeModule(Host host) : host_(std::move(host)) {}
   Async<bool> ReplaceText(std::int32_t startLine, std::int32_t startColumn, std::int32_t endLine,
                           std::int32_t endColumn, std::string expected, std::string text) override {
-    pane_.replacements.push_back(
+    const Host host = host_;
+    host->pane.replacements.push_back(
         {startLine, startColumn, endLine, endColumn, std::move(expected), std::move(text)});
-    co_await Answer(pane_, held_, "ReplaceText", pane_.replaceText);
-    co_return pane_.replaced;
+    co_await Answer(host, "ReplaceText", host->pane.replaceText);
+    co_return host->pane.replaced;
   }
 
  private:
-  FakeCodePane& pane_;
-  HeldCalls& held_;
+  Host host_;
 };
 
 class FakePane : public VBCodePane {
  public:
-  FakePane(FakeCodePane& pane, HeldCalls& held, int object)
-      : pane_(pane), held_(held), object_(object) {}
+  FakePane(Host host, int object) : host_(std::move(host)), object_(object) {}
   Async<VBSelection> GetSelection() override {
     return Selection(
-        Answer(pane_, held_, object_ == 1 ? "GetSelection" : "GetSelection 2", pane_.getSelection));
-  }
-  Async<VBSelection> Selection(Async<> answered) {
-    co_await answered;
-    if (object_ != pane_.activeObject) {
-      co_return VBSelection{1, 1, 1, 1, 1, 1, ""};
-    }
-    const SourcePlace end = pane_.End();
-    co_return VBSelection{static_cast<std::int32_t>(pane_.begin.Line),
-                          static_cast<std::int32_t>(pane_.begin.Column),
-                          static_cast<std::int32_t>(end.Line),
-                          static_cast<std::int32_t>(end.Column),
-                          static_cast<std::int32_t>(pane_.cursor.Line),
-                          static_cast<std::int32_t>(pane_.cursor.Column),
-                          pane_.text};
+        host_, object_,
+        Answer(host_, object_ == 1 ? "GetSelection" : "GetSelection 2", host_->pane.getSelection));
   }
   Async<std::shared_ptr<VBCodeModule>> CodeModule() override {
-    co_await Answer(pane_, held_, "CodeModule", pane_.codeModule);
-    co_return pane_.codeModule == FakeCodePane::Answer::Nothing
+    const Host host = host_;
+    co_await Answer(host, "CodeModule", host->pane.codeModule);
+    co_return host->pane.codeModule == FakeCodePane::Answer::Nothing
         ? nullptr
-        : std::make_shared<FakeModule>(pane_, held_);
+        : std::make_shared<FakeModule>(host);
   }
 
  private:
-  FakeCodePane& pane_;
-  HeldCalls& held_;
+  static Async<VBSelection> Selection(Host host, int object, Async<> answered) {
+    co_await answered;
+    const FakeCodePane& pane = host->pane;
+    if (object != pane.activeObject) {
+      co_return VBSelection{1, 1, 1, 1, 1, 1, ""};
+    }
+    const SourcePlace end = pane.End();
+    co_return VBSelection{static_cast<std::int32_t>(pane.begin.Line),
+                          static_cast<std::int32_t>(pane.begin.Column),
+                          static_cast<std::int32_t>(end.Line),
+                          static_cast<std::int32_t>(end.Column),
+                          static_cast<std::int32_t>(pane.cursor.Line),
+                          static_cast<std::int32_t>(pane.cursor.Column),
+                          pane.text};
+  }
+
+  Host host_;
   int object_;
 };
 
 class FakeApplication : public VBApplication {
  public:
-  FakeApplication(FakeCodePane& pane, HeldCalls& held) : pane_(pane), held_(held) {}
+  explicit FakeApplication(Host host) : host_(std::move(host)) {}
   Async<std::shared_ptr<VBAddInMenu>> AddInMenu() override {
     throw std::logic_error("the click handler has no use for the menu");
     co_return nullptr;
@@ -115,21 +156,24 @@ class FakeApplication : public VBApplication {
   }
   // The same pane objects from click to click, as hosts keep them.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
-    return Active(Answer(pane_, held_, "ActiveCodePane", pane_.activeCodePane));
-  }
-  Async<std::shared_ptr<VBCodePane>> Active(Async<> answered) {
-    co_await answered;
-    if (pane_.activeCodePane == FakeCodePane::Answer::Nothing) {
-      co_return nullptr;
-    }
-    co_return pane_.activeObject == 1 ? first_ : second_;
+    return Active(host_, Answer(host_, "ActiveCodePane", host_->pane.activeCodePane), first_,
+                  second_);
   }
 
  private:
-  FakeCodePane& pane_;
-  HeldCalls& held_;
-  std::shared_ptr<FakePane> first_ = std::make_shared<FakePane>(pane_, held_, 1);
-  std::shared_ptr<FakePane> second_ = std::make_shared<FakePane>(pane_, held_, 2);
+  static Async<std::shared_ptr<VBCodePane>> Active(Host host, Async<> answered,
+                                                   std::shared_ptr<FakePane> first,
+                                                   std::shared_ptr<FakePane> second) {
+    co_await answered;
+    if (host->pane.activeCodePane == FakeCodePane::Answer::Nothing) {
+      co_return nullptr;
+    }
+    co_return host->pane.activeObject == 1 ? first : second;
+  }
+
+  Host host_;
+  std::shared_ptr<FakePane> first_ = std::make_shared<FakePane>(host_, 1);
+  std::shared_ptr<FakePane> second_ = std::make_shared<FakePane>(host_, 2);
 };
 
 class InProcessRoad : public CodePaneRoad {
@@ -139,22 +183,23 @@ class InProcessRoad : public CodePaneRoad {
     events_.SetHost(host_);
   }
 
-  FakeCodePane& Pane() override { return pane_; }
+  FakeCodePane& Pane() override { return state_->pane; }
   void Click() override { events_.AfterClick(); }
   void Settle() override { QCoreApplication::sendPostedEvents(); }
   void Release() override {
     // Calls that the released ones make and the pane holds too are released with them.
-    for (auto gate = held_.begin(); gate != held_.end(); ++gate) {
-      gate->Open();
+    HeldCalls& held = state_->held;
+    while (!held.empty()) {
+      Hold* hold = held.front();
+      held.pop_front();
+      hold->Release();
     }
     Settle();
   }
 
  private:
-  FakeCodePane pane_;
-  HeldCalls held_;
-  std::shared_ptr<FakeApplication> host_ = std::make_shared<FakeApplication>(pane_, held_);
-  // Last, so that the reads it abandons go before the gates they wait at.
+  Host state_ = std::make_shared<HostState>();
+  std::shared_ptr<FakeApplication> host_ = std::make_shared<FakeApplication>(state_);
   TVXEvents events_;
 };
 

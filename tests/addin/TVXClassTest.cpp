@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +32,8 @@ struct HostLog {
   int failAfter = 0;    // how many calls of that operation succeed first
   bool returnsNothing = false;
   std::string dialect = "vb4";  // what the application answers for its Basic
+  bool paneHangs = false;       // the application never answers for its code pane
+  int paneWaits = 0;            // how many of those questions still wait
   std::vector<std::weak_ptr<VBMenuLine>> items;
   std::vector<std::shared_ptr<TVXEvents>> handlers;
 
@@ -112,9 +115,18 @@ class FakeApplication : public VBApplication {
   // Asked at the call, as the host on the bus is.
   Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
     log_.Record("ActiveCodePane");
-    return NoPane();
+    return log_.paneHangs ? NeverAnswered(log_) : NoPane();
   }
   static Async<std::shared_ptr<VBCodePane>> NoPane() { co_return nullptr; }
+  static Async<std::shared_ptr<VBCodePane>> NeverAnswered(HostLog& log) {
+    struct Waiting {
+      int& count;
+      explicit Waiting(int& waits) : count(++waits) {}
+      ~Waiting() { --count; }
+    } waiting(log.paneWaits);
+    co_await std::suspend_always();
+    co_return nullptr;
+  }
 
  private:
   HostLog& log_;
@@ -235,6 +247,19 @@ TEST_F(TVXClassTest, EachClickAsksForTheCodePaneBeforeItsShowRequestAndConnectNe
   EXPECT_THAT(
       std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
       ElementsAre("ActiveCodePane", "ActiveCodePane"));
+}
+
+TEST_F(TVXClassTest, AClickLetsGoOfTheQuestionThatTheLastClickStillWaitsFor) {
+  log.paneHangs = true;
+  RunToEnd(addIn->ConnectAddIn(application));
+  for (int click = 0; click < 3; ++click) {
+    log.handlers[0]->AfterClick();
+  }
+  EXPECT_EQ(log.paneWaits, 1);
+  EXPECT_EQ(builder.shows.size(), 3u);
+  addIn.reset();
+  log.handlers.clear();
+  EXPECT_EQ(log.paneWaits, 0);
 }
 
 struct DialectCase {
