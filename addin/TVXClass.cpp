@@ -46,6 +46,7 @@ Async<> TVXClass::ConnectAddIn(std::shared_ptr<VBApplication> VBInstance) {
     ClickHandler = std::make_shared<TVXEvents>(builder_);
   }
   ClickHandler->SetTVXMenuLine(AddInMenuItem);
+  ClickHandler->SetHost(HostApplication);
 
   // The host's Basic is asked for right behind ConnectEvents, before that answer is in. A host
   // handles one connection's calls in order, so it still reads the question after the four steps,

@@ -8,6 +8,7 @@
 namespace tarvix {
 
 class VBAddInMenu;
+class VBCodePane;
 
 /// The development environment's application object. A failing call throws CallError
 /// where it is awaited.
@@ -21,6 +22,10 @@ class VBApplication {
   /// `VBExt.Application.Dialect`, an optional property: the name of the Basic that the host's code
   /// windows hold.
   virtual Async<std::string> Dialect() = 0;
+
+  /// `VBExt.Application.ActiveCodePane`, an optional property: the code window the user works in,
+  /// or an empty reference when none is active.
+  virtual Async<std::shared_ptr<VBCodePane>> ActiveCodePane() = 0;
 };
 
 }  // namespace tarvix

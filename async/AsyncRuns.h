@@ -19,6 +19,9 @@ class AsyncRuns {
   /// steps did not catch is reported as a warning, since nobody awaits them.
   void Start(Async<> steps);
 
+  /// Abandons those that still wait, as destroying this would; not from inside one of them.
+  void AbandonAll() { running_.clear(); }
+
   /// How many have started and not ended.
   std::size_t Running() const { return running_.size(); }
 

@@ -1,13 +1,14 @@
 #include "RemoteApplication.h"
 
 #include <QDBusError>
-#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <utility>
 
 #include "CallError.h"
 #include "RemoteAddInMenu.h"
+#include "RemoteCodePane.h"
 #include "RemotePeer.h"
 #include "VBExtApplicationProxy.h"
 
@@ -15,8 +16,33 @@ namespace tarvix {
 
 namespace {
 
-constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
 constexpr char kDialectProperty[] = "Dialect";
+constexpr char kActiveCodePaneProperty[] = "ActiveCodePane";
+
+// The application's property `name`, once the host has answered.
+QDBusPendingReply<QDBusVariant> Property(const RemotePeer& peer, const QDBusObjectPath& path,
+                                         const char* name) {
+  return peer.GetProperty(path, QLatin1String(VBExtApplicationProxy::staticInterfaceName()),
+                          QLatin1String(name));
+}
+
+// The pane that `reply` names, the same object as `last` for the same path.
+Async<std::shared_ptr<VBCodePane>> ActivePane(
+    std::shared_ptr<const RemotePeer> peer, QDBusPendingReply<QDBusVariant> reply,
+    std::shared_ptr<std::shared_ptr<RemoteCodePane>> last) {
+  co_await peer->Answer(reply);
+  const QVariant value = reply.value().variant();
+  if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) {
+    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
+                    "The development environment gave its code pane as something other than "
+                    "an object.");
+  }
+  const QDBusObjectPath path = value.value<QDBusObjectPath>();
+  if (!*last || (*last)->Path() != path) {
+    *last = RemotePeer::Refer<RemoteCodePane>(peer, path);
+  }
+  co_return *last;
+}
 
 }  // namespace
 
@@ -34,14 +60,7 @@ Async<std::shared_ptr<VBAddInMenu>> RemoteApplication::AddInMenu() {
 
 Async<std::string> RemoteApplication::Dialect() {
   const auto peer = peer_;
-  // The generated proxy reads properties only by blocking, so the call is made by hand; and
-  // without a proxy, Qt does not watch the host's name for it.
-  QDBusMessage get = QDBusMessage::createMethodCall(
-      peer->Name(), path_.path(), QLatin1String(kProperties), QStringLiteral("Get"));
-  get << QLatin1String(VBExtApplicationProxy::staticInterfaceName())
-      << QLatin1String(kDialectProperty);
-  const QDBusPendingReply<QDBusVariant> reply =
-      peer->Connection().asyncCall(get, RemotePeer::BusLibraryTimeoutMs());
+  const QDBusPendingReply<QDBusVariant> reply = Property(*peer, path_, kDialectProperty);
   co_await peer->Answer(reply);
   const QVariant value = reply.value().variant();
   if (value.metaType() != QMetaType::fromType<QString>()) {
@@ -50,6 +69,10 @@ Async<std::string> RemoteApplication::Dialect() {
                     "than a text.");
   }
   co_return value.toString().toStdString();
+}
+
+Async<std::shared_ptr<VBCodePane>> RemoteApplication::ActiveCodePane() {
+  return ActivePane(peer_, Property(*peer_, path_, kActiveCodePaneProperty), activeCodePane_);
 }
 
 }  // namespace tarvix

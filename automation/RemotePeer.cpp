@@ -11,8 +11,8 @@ namespace tarvix {
 
 namespace {
 
-// The application object, the menu and its collection (items are called without a proxy), with
-// room to spare.
+// The application object, the menu and its collection (items are called without a proxy), and
+// the code pane and its module, which each click and each Copy use again, with room to spare.
 constexpr std::size_t kKeptProxies = 8;
 
 }  // namespace
@@ -62,6 +62,14 @@ bool RemotePeer::IsEmptyReference(const QDBusObjectPath& path) {
 
 QDBusObjectPath RemotePeer::EmptyReference() {
   return QDBusObjectPath(QStringLiteral("/"));
+}
+
+QDBusPendingCall RemotePeer::GetProperty(const QDBusObjectPath& path, const QString& interface,
+                                         const QString& property) const {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      name_, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << interface << property;
+  return connection_.asyncCall(get, BusLibraryTimeoutMs());
 }
 
 BusAnswer RemotePeer::Answer(const QDBusPendingCall& call) {

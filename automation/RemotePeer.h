@@ -65,6 +65,12 @@ class RemotePeer {
   /// host's own error.
   static BusAnswer Answer(const QDBusPendingCall& call);
 
+  /// Reads `property` of `interface` from the peer's object at `path`, a QDBusVariant once it
+  /// has come. Generated proxies read properties only by blocking, so the call is made by hand;
+  /// and without a proxy, Qt does not watch the peer's name for it.
+  QDBusPendingCall GetProperty(const QDBusObjectPath& path, const QString& interface,
+                               const QString& property) const;
+
  private:
   QDBusAbstractInterface* Cached(const QString& key) const;
   QDBusAbstractInterface& Keep(const QString& key,

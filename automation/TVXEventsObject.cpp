@@ -36,9 +36,16 @@ void TVXEventsObject::SetTVXMenuLine(const QDBusObjectPath& menuLine) {
 }
 
 void TVXEventsObject::AfterClick() {
-  if (AdmitsCaller()) {
-    events_->AfterClick();
+  if (!AdmitsCaller()) {
+    return;
   }
+  // The host has its answer before the click asks it for its code pane, so that it reads the
+  // answer first and a round trip of its menu never waits for the question.
+  if (calledFromDBus()) {
+    setDelayedReply(true);
+    connection().send(message().createReply());
+  }
+  events_->AfterClick();
 }
 
 QString TVXEventsObject::InterfaceName() const {

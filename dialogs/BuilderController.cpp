@@ -1,12 +1,18 @@
 #include "BuilderController.h"
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CallReader.h"
+#include "CodeWindowPlace.h"
 #include "PlatformServices.h"
 #include "StatementRequester.h"
 
@@ -20,6 +26,21 @@ constexpr char kHoldsEdits[] =
 QString SentenceOf(StatementRequester::Refusal why) {
   const std::string_view sentence = StatementRequester::Sentence(why);
   return QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size()));
+}
+
+// The call at the cursor of code from a window, refused ones with the window's own places.
+std::optional<CallOutcome> CallAtCursorIn(const std::string& code, const CodeOrigin& origin) {
+  const std::vector<CallOutcome> calls = ReadMsgBoxCalls(code);
+  const CodeAround around{code, origin.Begin, origin.Cursor};
+  const CallOutcome* call = CallAtCursor(around, calls);
+  if (call == nullptr) {
+    return std::nullopt;
+  }
+  CallOutcome outcome = *call;
+  if (outcome.Refusal) {
+    outcome.Refusal->Place = PlaceIn(around, outcome.Refusal->Offset);
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -45,11 +66,20 @@ void BuilderController::Show(const BuilderRequest& request) {
     Deliver();
     return;
   }
+  // What a code window's environment answers comes after the click that showed the builder, and
+  // the user may have closed it since.
+  if ((request.Origin || request.Notice) && form_.Window() == nullptr) {
+    return;
+  }
   if (request.Language) {
     language_ = request.Language;
   }
   if (request.Statement) {
     statement_ = request.Statement;
+    origin_ = request.Origin;
+  }
+  if (request.Notice) {
+    notice_ = QString::fromStdString(*request.Notice);
   }
   if (request.Requester) {
     requester_ = request.Requester;
@@ -121,13 +151,13 @@ void BuilderController::Deliver() {
     return;
   }
   std::vector<QString> notices;
+  if (notice_) {
+    notices.push_back(*std::exchange(notice_, std::nullopt));
+  }
   if (statement_) {
     if (std::optional<QString> notice = OpenOnStatement(*form)) {
       notices.push_back(*std::move(notice));
     }
-  }
-  if (notice_) {
-    notices.push_back(*std::exchange(notice_, std::nullopt));
   }
   if (notices.empty()) {
     return;
@@ -147,9 +177,20 @@ void BuilderController::Deliver() {
 
 std::optional<QString> BuilderController::OpenOnStatement(TarvixForm& form) {
   const std::string statement = *std::exchange(statement_, std::nullopt);
-  const std::optional<CallOutcome> outcome = ReadOneMsgBoxCall(statement);
+  std::optional<CodeOrigin> origin = std::exchange(origin_, std::nullopt);
+  const std::optional<CallOutcome> outcome =
+      origin ? CallAtCursorIn(statement, *origin) : ReadOneMsgBoxCall(statement);
   if (!outcome || (!outcome->Call && !outcome->Refusal)) {
-    return QString::fromUtf8(kNoCall);
+    if (!origin) {
+      return QString::fromUtf8(kNoCall);
+    }
+    // Code without a call is where a new statement goes, unless the builder shows a call that
+    // came from elsewhere.
+    if (!form.ShowsCall()) {
+      form.CopyInto(
+          std::make_unique<CodeWindowPlace>(std::move(*origin), statement, std::nullopt, form));
+    }
+    return std::nullopt;
   }
   if (outcome->Refusal) {
     return QString::fromStdString(outcome->Refusal->Sentence());
@@ -158,6 +199,10 @@ std::optional<QString> BuilderController::OpenOnStatement(TarvixForm& form) {
     return QString::fromUtf8(kHoldsEdits);
   }
   form.ShowCall(*outcome->Call);
+  if (origin) {
+    form.CopyInto(
+        std::make_unique<CodeWindowPlace>(std::move(*origin), statement, outcome->Span, form));
+  }
   return std::nullopt;
 }
 

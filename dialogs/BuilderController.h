@@ -39,7 +39,10 @@ class BuilderController : public BuilderWindow {
   /// What `request` asks for applies from now on, to a window loaded later too. A builder that is
   /// open but minimised is restored; while a modal box of the program is open, the box is
   /// activated instead. The call in the request's statement fills the builder when it holds no
-  /// edits, once no modal box is open; a notice says why when it does not.
+  /// edits, once no modal box is open; a notice says why when it does not. A statement from a
+  /// code window opens the builder on the call at the window's cursor, or, with none there, lets
+  /// a new statement go in at the cursor, and Copy writes into the window from then on; the
+  /// request's notice is said at the same time. Both leave a builder that is not loaded alone.
   ///
   /// The request's requester gets the next Copy, or is refused when the window closes first.
   /// While one waits, a request with a requester or a statement is not taken: the builder comes
@@ -66,6 +69,8 @@ class BuilderController : public BuilderWindow {
   std::optional<Dialect> language_;
   /// The statement of the latest request, until the builder has been opened on it.
   std::optional<std::string> statement_;
+  /// Where that statement stands in a code window, if it came from one.
+  std::optional<CodeOrigin> origin_;
   /// A notice that waits, like the statement, for no modal box to be open.
   std::optional<QString> notice_;
   /// Who gets the next Copy.

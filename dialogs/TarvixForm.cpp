@@ -13,11 +13,13 @@
 #include <QShortcut>
 #include <QWhatsThis>
 #include <algorithm>
+#include <utility>
 
 #include "ApplicationInfo.h"
 #include "BuilderSettings.h"
 #include "CallReader.h"
 #include "CallWriter.h"
+#include "CodeWindowPlace.h"
 #include "FormAccessibility.h"
 #include "FormGeometry.h"
 #include "FormTable.h"
@@ -339,6 +341,7 @@ void TarvixForm::ShowHelpBoxes() {
 
 void TarvixForm::ShowCall(const ReadCall& call) {
   filling_ = true;
+  codePlace_.reset();
   call_ = std::make_unique<ReadCall>(call);
   const BuilderSettings& settings = call.Settings;
   const ArgumentSources& sources = call.Sources;
@@ -372,6 +375,10 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   edited_ = false;
 }
 
+void TarvixForm::CopyInto(std::unique_ptr<CodeWindowPlace> place) {
+  codePlace_ = std::move(place);
+}
+
 void TarvixForm::Notify(const QString& sentence) {
   PlatformServices::Current().ShowMessage(this, sentence, NoticeStyle, ApplicationInfo::Title());
 }
@@ -400,6 +407,9 @@ void TarvixForm::CopyButtonClick() {
     Notify(QString::fromUtf8(kNoHelpContext));
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(result.StatementText));
+  if (codePlace_) {
+    codePlace_->Put(result.StatementText);
+  }
   edited_ = false;
   emit Copied({result.StatementText, dialect_, CallForm::Statement});
   Forms::ShowCopy(this);
@@ -425,6 +435,9 @@ void TarvixForm::CopyCall() {
     Notify(QString::fromUtf8(kNoHelpContext));
   }
   PlatformServices::Current().SetClipboardText(QString::fromStdString(*written.Text));
+  if (codePlace_) {
+    codePlace_->Put(*written.Text);
+  }
   edited_ = false;
   emit Copied({*written.Text, call.Language, call.Form});
   Forms::ShowCopy(this);

@@ -17,6 +17,7 @@ class QScrollBar;
 
 namespace tarvix {
 
+class CodeWindowPlace;
 struct BuilderSettings;
 struct ReadCall;
 enum class Dialect;
@@ -51,6 +52,12 @@ class TarvixForm : public QWidget {
   /// the form is closed or another call fills it. A text that is code is shown as it stands,
   /// read-only.
   void ShowCall(const ReadCall& call);
+  /// The form shows a call, which Copy writes back, rather than a new statement.
+  bool ShowsCall() const { return call_ != nullptr; }
+  /// From now on Copy also writes into a code window, at `place`, until the form is closed,
+  /// another place is given or a call fills the form. The place is the one that the call the
+  /// form shows, or the new statement, goes into.
+  void CopyInto(std::unique_ptr<CodeWindowPlace> place);
   /// Something changed in the controls since the form was loaded, filled from a call or copied.
   bool HoldsEdits() const { return edited_; }
   /// Shows one sentence in the program's notice box, over the form.
@@ -92,6 +99,8 @@ class TarvixForm : public QWidget {
   Dialect dialect_;
   /// The call the form was filled from, with the sources of its texts; none for a new statement.
   std::unique_ptr<ReadCall> call_;
+  /// Where Copy writes besides the clipboard; none for the clipboard alone.
+  std::unique_ptr<CodeWindowPlace> codePlace_;
   bool edited_ = false;
   /// The form itself is setting the controls, which is no edit.
   bool filling_ = true;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -31,6 +32,8 @@ struct HostLog {
   int failAfter = 0;    // how many calls of that operation succeed first
   bool returnsNothing = false;
   std::string dialect = "vb4";  // what the application answers for its Basic
+  bool paneHangs = false;       // the application never answers for its code pane
+  int paneWaits = 0;            // how many of those questions still wait
   std::vector<std::weak_ptr<VBMenuLine>> items;
   std::vector<std::shared_ptr<TVXEvents>> handlers;
 
@@ -109,6 +112,21 @@ class FakeApplication : public VBApplication {
     log_.Record("Dialect");
     co_return log_.dialect;
   }
+  // Asked at the call, as the host on the bus is.
+  Async<std::shared_ptr<VBCodePane>> ActiveCodePane() override {
+    log_.Record("ActiveCodePane");
+    return log_.paneHangs ? NeverAnswered(log_) : NoPane();
+  }
+  static Async<std::shared_ptr<VBCodePane>> NoPane() { co_return nullptr; }
+  static Async<std::shared_ptr<VBCodePane>> NeverAnswered(HostLog& log) {
+    struct Waiting {
+      int& count;
+      explicit Waiting(int& waits) : count(++waits) {}
+      ~Waiting() { --count; }
+    } waiting(log.paneWaits);
+    co_await std::suspend_always();
+    co_return nullptr;
+  }
 
  private:
   HostLog& log_;
@@ -133,8 +151,17 @@ void RunToEnd(Async<> call) {
 
 class CountingBuilder : public BuilderWindow {
  public:
-  void Show(const BuilderRequest& request) override { shows.push_back(request.Language.value()); }
+  explicit CountingBuilder(const HostLog& log) : log_(log) {}
+  void Show(const BuilderRequest& request) override {
+    shows.push_back(request.Language.value());
+    callsBefore.push_back(log_.calls.size());
+  }
   std::vector<Dialect> shows;
+  /// How many operations the host had been asked for when each show request came.
+  std::vector<std::size_t> callsBefore;
+
+ private:
+  const HostLog& log_;
 };
 
 class TVXClassTest : public testing::Test {
@@ -151,7 +178,7 @@ class TVXClassTest : public testing::Test {
   }
 
   HostLog log;
-  CountingBuilder builder;
+  CountingBuilder builder{log};
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>(log);
   std::unique_ptr<TVXClass> addIn = std::make_unique<TVXClass>(builder);
 };
@@ -207,6 +234,32 @@ TEST_F(TVXClassTest, AfterClickMakesOneShowRequestPerClick) {
   log.handlers[0]->AfterClick();
   log.handlers[0]->AfterClick();
   EXPECT_EQ(builder.shows.size(), 2u);
+}
+
+// Asked before the builder loads, so that the answer comes in meanwhile.
+TEST_F(TVXClassTest, EachClickAsksForTheCodePaneBeforeItsShowRequestAndConnectNever) {
+  RunToEnd(addIn->ConnectAddIn(application));
+  EXPECT_THAT(log.calls, testing::Not(testing::Contains("ActiveCodePane")));
+  const std::size_t connected = log.calls.size();
+  log.handlers[0]->AfterClick();
+  log.handlers[0]->AfterClick();
+  EXPECT_THAT(builder.callsBefore, ElementsAre(connected + 1, connected + 2));
+  EXPECT_THAT(
+      std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
+      ElementsAre("ActiveCodePane", "ActiveCodePane"));
+}
+
+TEST_F(TVXClassTest, AClickLetsGoOfTheQuestionThatTheLastClickStillWaitsFor) {
+  log.paneHangs = true;
+  RunToEnd(addIn->ConnectAddIn(application));
+  for (int click = 0; click < 3; ++click) {
+    log.handlers[0]->AfterClick();
+  }
+  EXPECT_EQ(log.paneWaits, 1);
+  EXPECT_EQ(builder.shows.size(), 3u);
+  addIn.reset();
+  log.handlers.clear();
+  EXPECT_EQ(log.paneWaits, 0);
 }
 
 struct DialectCase {

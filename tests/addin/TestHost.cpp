@@ -5,6 +5,8 @@
 
 #include "TestAddInMenuAdaptor.h"
 #include "TestApplicationAdaptor.h"
+#include "TestCodeModuleAdaptor.h"
+#include "TestCodePaneAdaptor.h"
 #include "TestMenuItemsAdaptor.h"
 #include "TestMenuLineAdaptor.h"
 #include "TestPropertiesAdaptor.h"
@@ -23,14 +25,18 @@ TestHost::TestHost(const QDBusConnection& connection) : connection_(connection) 
   new TestAddInMenuAdaptor(this);
   new TestMenuItemsAdaptor(this);
   new TestMenuLineAdaptor(this);
+  new TestCodePaneAdaptor(this);
+  new TestCodeModuleAdaptor(this);
   new TestPropertiesAdaptor(this);
-  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath}) {
+  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath,
+                           kOtherCodePanePath, kCodeModulePath}) {
     connection_.registerObject(QLatin1String(path), this, QDBusConnection::ExportAdaptors);
   }
 }
 
 TestHost::~TestHost() {
-  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath}) {
+  for (const char* path : {kApplicationPath, kAddInMenuPath, kMenuItemsPath, kCodePanePath,
+                           kOtherCodePanePath, kCodeModulePath}) {
     connection_.unregisterObject(QLatin1String(path));
   }
   for (const QString& item : items_.keys()) {
@@ -113,10 +119,93 @@ void TestHost::DisconnectEvents(int connectionId) {
   }
 }
 
+bool TestHost::ServesPane(const char* call, FakeCodePane::Answer how,
+                          std::function<QVariantList()> answer) {
+  pane.calls.emplace_back(call);
+  switch (how) {
+    case FakeCodePane::Answer::Fails:
+      sendErrorReply(QLatin1String(kFailedError), QStringLiteral("%1 failed.").arg(call));
+      return false;
+    case FakeCodePane::Answer::Missing:
+      sendErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property %1.").arg(call));
+      return false;
+    case FakeCodePane::Answer::NoAnswer:
+      setDelayedReply(true);
+      unanswered_.append(message());
+      ++unansweredPaneCalls;
+      return false;
+    case FakeCodePane::Answer::Held:
+      setDelayedReply(true);
+      held_.emplace_back(message(), std::move(answer));
+      return false;
+    default:
+      setDelayedReply(true);
+      connection_.send(message().createReply(answer()));
+      return false;
+  }
+}
+
+int TestHost::ReleaseHeld() {
+  const auto held = std::exchange(held_, {});
+  for (const auto& [call, answer] : held) {
+    connection_.send(call.createReply(answer()));
+  }
+  return static_cast<int>(held.size());
+}
+
+QVariantList TestHost::Selection(int object) const {
+  if (object != pane.activeObject) {
+    return {1, 1, 1, 1, 1, 1, QString()};
+  }
+  const SourcePlace end = pane.End();
+  return {static_cast<int>(pane.begin.Line),  static_cast<int>(pane.begin.Column),
+          static_cast<int>(end.Line),         static_cast<int>(end.Column),
+          static_cast<int>(pane.cursor.Line), static_cast<int>(pane.cursor.Column),
+          QString::fromStdString(pane.text)};
+}
+
+int TestHost::GetSelection(int&, int&, int&, int&, int&, QString&) {
+  const int object = message().path() == QLatin1String(kOtherCodePanePath) ? 2 : 1;
+  ServesPane(object == 1 ? "GetSelection" : "GetSelection 2", pane.getSelection,
+             [this, object] { return Selection(object); });
+  return 0;
+}
+
+bool TestHost::ReplaceText(int startLine, int startColumn, int endLine, int endColumn,
+                           const QString& expected, const QString& text) {
+  pane.replacements.push_back(
+      {startLine, startColumn, endLine, endColumn, expected.toStdString(), text.toStdString()});
+  ServesPane("ReplaceText", pane.replaceText,
+             [this] { return QVariantList{QVariant(pane.replaced)}; });
+  return false;
+}
+
 QDBusVariant TestHost::Get(const QString& interfaceName, const QString& propertyName) {
+  const QString property = interfaceName + QLatin1Char('.') + propertyName;
+  // An object path of the pane's, or the empty reference when the pane answers "nothing".
+  const auto reference = [](FakeCodePane::Answer how, const char* path) {
+    const QString object =
+        how == FakeCodePane::Answer::Nothing ? QStringLiteral("/") : QLatin1String(path);
+    return [object] {
+      return QVariantList{
+          QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(object))))};
+    };
+  };
+  if (message().path() == QLatin1String(kApplicationPath) &&
+      property == QLatin1String("VBExt.Application.ActiveCodePane")) {
+    ServesPane("ActiveCodePane", pane.activeCodePane,
+               reference(pane.activeCodePane,
+                         pane.activeObject == 1 ? kCodePanePath : kOtherCodePanePath));
+    return {};
+  }
+  if ((message().path() == QLatin1String(kCodePanePath) ||
+       message().path() == QLatin1String(kOtherCodePanePath)) &&
+      property == QLatin1String("VBExt.CodePane.CodeModule")) {
+    ServesPane("CodeModule", pane.codeModule, reference(pane.codeModule, kCodeModulePath));
+    return {};
+  }
   if (message().path() != QLatin1String(kApplicationPath) ||
-      interfaceName != QLatin1String("VBExt.Application") ||
-      propertyName != QLatin1String("Dialect") || !dialect.isValid()) {
+      property != QLatin1String("VBExt.Application.Dialect") || !dialect.isValid()) {
     sendErrorReply(QDBusError::UnknownProperty,
                    QStringLiteral("No property %1 is on %2.").arg(propertyName, interfaceName));
     return {};

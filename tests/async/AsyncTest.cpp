@@ -206,6 +206,25 @@ TEST(AsyncRuns, KeepsStepsUntilTheyEndAndAbandonsThoseThatStillWait) {
   EXPECT_TRUE(secondGone) << "steps that still wait go with their owner";
 }
 
+TEST(AsyncRuns, AbandonsThoseThatStillWaitAndStartsAfresh) {
+  Gate first;
+  Gate second;
+  bool firstEnded = false;
+  bool secondEnded = false;
+  bool firstGone = false;
+  bool secondGone = false;
+  AsyncRuns runs;
+  runs.Start(Steps(first, firstEnded, FrameWatch{&firstGone}));
+  runs.AbandonAll();
+  EXPECT_TRUE(firstGone);
+  EXPECT_EQ(runs.Running(), 0U);
+  runs.Start(Steps(second, secondEnded, FrameWatch{&secondGone}));
+  second.Open();
+  EXPECT_FALSE(firstEnded);
+  EXPECT_TRUE(secondEnded);
+  EXPECT_TRUE(secondGone);
+}
+
 Async<> EndsAtOnce(bool& ran) {
   ran = true;
   co_return;
