@@ -83,6 +83,18 @@ class HostBridgeTest : public HostSessionTest {
     return QString::fromUtf8(bridge_.readLine()).chopped(1).split(QLatin1Char('\t'));
   }
 
+  /// The next line the bridge writes that is not the add-in asking for the code window, which is
+  /// answered as an environment without a module window answers it.
+  QStringList NextBesidesThePane() {
+    while (true) {
+      const QStringList line = Next();
+      if (line.value(0) != QStringLiteral("code-selection")) {
+        return line;
+      }
+      Send("code-selection\t" + line.value(1).toUtf8() + "\tnone");
+    }
+  }
+
   /// The next line the bridge writes, decoded; empty if none comes in time.
   QStringList NextFields() {
     while (!bridge_.canReadLine()) {
@@ -144,7 +156,7 @@ TEST_F(HostBridgeTest, ReportsNoAnswersUnlessATestAsks) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
   Send("list");
-  EXPECT_EQ(Next().value(0), QStringLiteral("addin"));
+  EXPECT_EQ(NextBesidesThePane().value(0), QStringLiteral("addin"));
 }
 
 TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
@@ -154,7 +166,7 @@ TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
 
   const qint64 clicked = MonotonicNs();
   Send("click\t/VBExt/MenuLine/1");
-  const QStringList answered = Next();
+  const QStringList answered = NextBesidesThePane();
   const qint64 heard = MonotonicNs();
   ASSERT_EQ(answered.size(), 3);
   EXPECT_EQ(answered.mid(0, 2),
@@ -166,9 +178,10 @@ TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
       [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
 
   Send("list");
-  EXPECT_EQ(Next(), (QStringList{QStringLiteral("addin"), QStringLiteral("TarvixTool.TVXClass"),
-                                 QStringLiteral("1")}));
-  EXPECT_EQ(Next(), QStringList{QStringLiteral("listed")});
+  EXPECT_EQ(NextBesidesThePane(),
+            (QStringList{QStringLiteral("addin"), QStringLiteral("TarvixTool.TVXClass"),
+                         QStringLiteral("1")}));
+  EXPECT_EQ(NextBesidesThePane(), QStringList{QStringLiteral("listed")});
 }
 
 TEST_F(HostBridgeTest, SwitchesWriteVbIniAndTheEndOfTheInputLetsTheAddInsGoButKeepsTheirValue) {
