@@ -432,8 +432,8 @@ std::optional<Refusal> ReadTexts(Given& given) {
   return std::nullopt;
 }
 
-// Windows makes the first button the default when the style names one that the box lacks, so
-// the code is still written as asked; the Help button that VB6's flag adds comes last.
+// Windows ignores a default button that the box lacks, so the code is still written as asked,
+// with a word of warning; the Help button that VB6's flag adds is the box's last.
 std::string DefaultButtonWarning(const Given& given) {
   const auto flags = tarvix::FlagOptions();
   const auto helpFlag =

@@ -493,8 +493,8 @@ TEST(StatementTool, WritesEachDialectAndForm) {
   ExpectEachRun(cases);
 }
 
-// Windows takes the first button for a default that the box lacks, so the code is still written
-// as asked, with a word of warning; the Help button of VB6's flag counts as the last button.
+// Windows ignores a default button that the box lacks, so the code is still written as asked,
+// with a word of warning; the Help button of VB6's flag counts as the last button.
 TEST(StatementTool, WarnsOfADefaultButtonThatTheBoxLacks) {
   struct Case {
     std::vector<std::string> args;
