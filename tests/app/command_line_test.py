@@ -1,8 +1,9 @@
-"""Each program's bash completion, as a user who presses Tab meets it: it offers every long option
-that the program's --help lists, the names that an option takes, and files where the program
-takes one.
+"""Each program's command line as a user meets it. Its bash completion, as Tab runs it, offers
+every long option that the program's --help lists, the names that an option takes, and files
+where the program takes one; an option it does not know is refused with one line that names the
+program.
 
-usage: completion_test.py --completions DIR PROGRAM=PATH ... [unittest arguments]
+usage: command_line_test.py --completions DIR PROGRAM=PATH ... [unittest arguments]
 """
 
 import argparse
@@ -39,16 +40,32 @@ def complete(program, words, folder=None):
     return [line for line in run.stdout.split("\n") if line]
 
 
-def help_options(program):
-    """The long options that --help lists; the registration that `tarvix` makes at every start
-    goes to a folder of the test's own."""
+def run_program(program, *args):
+    """The program's run; the registration that `tarvix` makes at every start goes to a folder of
+    the test's own."""
     with tempfile.TemporaryDirectory() as windir:
-        run = subprocess.run([programs[program], "--help"], capture_output=True, text=True,
-                             env={**os.environ, "WINDIR": windir}, check=True)
+        return subprocess.run([programs[program], *args], capture_output=True, text=True,
+                              env={**os.environ, "WINDIR": windir})
+
+
+def help_options(program):
+    """The long options that --help lists."""
+    run = run_program(program, "--help")
     return sorted(set(re.findall(r"--[a-z][a-z0-9-]*", run.stdout)))
 
 
-class EveryProgram(unittest.TestCase):
+class UnknownOptions(unittest.TestCase):
+    def test_are_refused_with_one_line_that_names_the_program(self):
+        for program in programs:
+            with self.subTest(program):
+                run = run_program(program, "--bogus")
+                self.assertNotEqual(run.returncode, 0)
+                self.assertEqual(run.stdout, "")
+                self.assertEqual(run.stderr,
+                                 f"{program}: The following argument was not expected: --bogus\n")
+
+
+class Completion(unittest.TestCase):
     def test_offers_every_option_that_help_lists(self):
         for program in programs:
             with self.subTest(program):
