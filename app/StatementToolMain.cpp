@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -29,6 +30,8 @@ constexpr const char* kReadStandardInput = "-";
 constexpr std::size_t kLeastMaxLine = 80;
 constexpr std::size_t kMostMaxLine = std::numeric_limits<std::size_t>::max();
 constexpr std::string_view kEndOfOptions = "--";
+// The VB6 flag that adds a button to the box.
+constexpr std::string_view kHelpButtonFlag = "help-button";
 // The help context is written without quotes, so these would end the argument, the line or the
 // statement, or start a comment or a second statement; an `=` is what "-c=5" leaves in front of
 // the value, and no help context holds one.
@@ -47,8 +50,12 @@ std::string WithCrLfLineBreaks(const std::string& text) {
   return out;
 }
 
-int Fail(const std::string& message, int status = kBadInputStatus) {
+void Say(const std::string& message) {
   std::cerr << "tarvix-statement: " << message << '\n';
+}
+
+int Fail(const std::string& message, int status = kBadInputStatus) {
+  Say(message);
   return status;
 }
 
@@ -88,6 +95,65 @@ std::optional<std::size_t> MaxLineOf(const std::string& text) {
     return std::nullopt;
   }
   return value;
+}
+
+// The words that Basic keeps for itself, and those that the code around a built-up variable
+// uses, which the variable's name would hide or clash with.
+constexpr std::string_view kTakenWords[] = {
+    "And",        "Answer",     "As",      "Boolean",  "ByRef",  "Byte",     "ByVal",
+    "Call",       "Case",       "Chr",     "ChrW",     "Const",  "Currency", "Date",
+    "Decimal",    "Declare",    "Dim",     "Do",       "Double", "Each",     "Else",
+    "ElseIf",     "Empty",      "End",     "EndIf",    "Enum",   "Eqv",      "Erase",
+    "Error",      "Event",      "Exit",    "False",    "For",    "Friend",   "Function",
+    "Get",        "Global",     "GoSub",   "GoTo",     "If",     "Imp",      "Implements",
+    "In",         "Integer",    "Is",      "Let",      "Like",   "Long",     "Loop",
+    "LSet",       "Me",         "Mod",     "MsgBox",   "New",    "Next",     "Not",
+    "Nothing",    "Null",       "Object",  "On",       "Option", "Optional", "Or",
+    "ParamArray", "Preserve",   "Private", "Property", "Public", "ReDim",    "Rem",
+    "Resume",     "Return",     "RSet",    "Select",   "Set",    "Single",   "Static",
+    "Step",       "Stop",       "String",  "Sub",      "Then",   "To",       "True",
+    "Type",       "TypeOf",     "Until",   "Variant",  "VBA",    "Wend",     "While",
+    "With",       "WithEvents", "Xor",
+};
+// Basic reads a name of at most 255 characters, and the help file's variable is the longest.
+constexpr std::size_t kMostNameLength = 255;
+constexpr std::string_view kLongestSuffix = "HelpFile";
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The constants that the style and the answers are written with.
+bool IsConstantName(std::string_view name) {
+  const auto named = [name](const tarvix::DialectNames& names) {
+    return std::ranges::any_of(
+        names.ByDialect, [name](std::string_view constant) { return SameWord(constant, name); });
+  };
+  for (const auto rows :
+       {tarvix::ButtonSetOptions(), tarvix::DefaultButtonOptions(tarvix::Dialect::Vb6),
+        tarvix::ModalityOptions(), tarvix::FlagOptions()}) {
+    if (std::ranges::any_of(rows, named, &tarvix::StyleOption::Names)) {
+      return true;
+    }
+  }
+  return std::ranges::any_of(tarvix::IconOptions(), named, &tarvix::IconOption::Names) ||
+         std::ranges::any_of(tarvix::AnswerOptions(), named, &tarvix::AnswerOption::Names);
+}
+
+// A letter, then letters, digits and underscores: a name that every dialect reads as a variable.
+bool IsVariableName(std::string_view name) {
+  const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  const auto namePart = [&letter](char c) {
+    return letter(c) || std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '_';
+  };
+  return !name.empty() && name.size() + kLongestSuffix.size() <= kMostNameLength &&
+         letter(name.front()) && std::ranges::all_of(name, namePart) &&
+         std::ranges::none_of(kTakenWords,
+                              [name](std::string_view word) { return SameWord(word, name); }) &&
+         !IsConstantName(name);
 }
 
 // CLI11 reads "--title=" as "--title" and takes the next word as its value; an empty value after
@@ -141,7 +207,8 @@ struct Refusal {
 // The options that only --rewrite takes, and those that make no sense with it: each call is
 // written where it stands, in its own form.
 constexpr std::array<const char*, 3> kRewriteOnly = {"--all", "--in-place", "--json"};
-constexpr std::array<const char*, 3> kNotWithRewrite = {"--result", "--style", "--max-line"};
+constexpr std::array<const char*, 4> kNotWithRewrite = {"--result", "--style", "--max-line",
+                                                        "--variable"};
 // What --json prints is what was read, so nothing that changes it goes with it.
 constexpr std::array<const char*, 14> kNotWithJson = {
     "--in-place", "--dialect",     "--icon",           "--buttons", "--default-button",
@@ -155,6 +222,7 @@ struct Given {
   std::string message = settings.MessageText;
   std::string messageOption;
   std::string maxLineText;
+  std::string variableName;
   bool printStyle = false;
   std::string rewriteFile;
   bool all = false;
@@ -173,13 +241,17 @@ struct Given {
   CLI::Option* helpFile = nullptr;
   CLI::Option* context = nullptr;
   CLI::Option* maxLine = nullptr;
+  CLI::Option* variable = nullptr;
 };
 
 // What to print, once what was given has passed every check.
 struct Request {
   tarvix::BuilderSettings settings;
   tarvix::CodeOptions code;
+  std::string variable;
   bool printStyle = false;
+  // The sentence that says the default button is none of the box's buttons; empty when it is one.
+  std::string defaultButtonWarning;
 };
 
 void AddOptions(CLI::App& cli, Given& given) {
@@ -220,16 +292,19 @@ void AddOptions(CLI::App& cli, Given& given) {
       cli.add_option("--max-line", given.maxLineText,
                      "Continue lines longer than N (at least 80) characters with \" _\"");
   given.maxLine->type_name("N");
+  given.variable =
+      cli.add_option("--variable", given.variableName,
+                     "With --max-line: build a long message up in NAME, NAMETitle, NAMEHelpFile");
+  given.variable->type_name("NAME");
   cli.add_option("--rewrite", given.rewriteFile,
-                 "Rewrite the MsgBox call in FILE (\"-\": standard input) with the settings "
-                 "given, and print it")
+                 "Rewrite the MsgBox call in FILE (\"-\": standard input) and print it")
       ->type_name("FILE");
   cli.add_flag("--all", given.all, "With --rewrite: every call, not only the one");
   cli.add_flag("--in-place", given.inPlace, "With --rewrite: write the result back to FILE");
   cli.add_flag("--json", given.json, "With --rewrite: print the calls as read, as JSON");
   cli.footer(
-      "Exit status: 0 done; 1 empty message; 2 bad input; 3 input cannot be read; 4 output cannot "
-      "be written; 5 a call cannot be rewritten, or the text holds none.");
+      "Exit status: 0 done; 1 empty message; 2 bad input; 3 input cannot be read;\n"
+      "4 output cannot be written; 5 a call cannot be rewritten, or the text holds none.");
 }
 
 // Every name given is one the option takes.
@@ -271,6 +346,16 @@ std::optional<Refusal> CheckOptions(const Given& given) {
     return Refusal{.message = "--max-line must be a whole number from " +
                               std::to_string(kLeastMaxLine) + " to " +
                               std::to_string(kMostMaxLine) + "."};
+  }
+  if (given.variable->count() > 0 && given.maxLine->count() == 0) {
+    return Refusal{.message = "--variable needs --max-line."};
+  }
+  if (given.variable->count() > 0 && !IsVariableName(given.variableName)) {
+    return Refusal{.message = "--variable \"" + given.variableName +
+                              "\" is not a name for a variable: it must be a letter, then letters, "
+                              "digits or underscores, at most " +
+                              std::to_string(kMostNameLength - kLongestSuffix.size()) +
+                              " in all, and no word that Basic or the code keeps."};
   }
   if (given.positional->count() > 0 && given.messageFlag->count() > 0) {
     return Refusal{.message =
@@ -347,6 +432,23 @@ std::optional<Refusal> ReadTexts(Given& given) {
   return std::nullopt;
 }
 
+// Windows ignores a default button that the box lacks, so the code is still written as asked,
+// with a word of warning; the Help button that VB6's flag adds is the box's last.
+std::string DefaultButtonWarning(const Given& given) {
+  const auto flags = tarvix::FlagOptions();
+  const auto helpFlag =
+      std::ranges::find(flags, kHelpButtonFlag, &tarvix::StyleOption::CommandLineName);
+  const bool helpButton = given.flagsGiven[helpFlag - flags.begin()];
+  const std::size_t buttons =
+      tarvix::ButtonSetOptions()[*given.buttons.Row()].Buttons.size() + (helpButton ? 1 : 0);
+  if (*given.defaultButton.Row() < buttons) {
+    return {};
+  }
+  return "--buttons " + given.buttons.Given() + (helpButton ? " with --help-button" : "") +
+         " has " + std::to_string(buttons) + (buttons == 1 ? " button" : " buttons") +
+         ", so a message box ignores --default-button " + given.defaultButton.Given() + ".";
+}
+
 // What was given, checked, as the builder's record and the form of the code.
 Request RequestOf(Given& given) {
   Request request;
@@ -364,7 +466,9 @@ Request RequestOf(Given& given) {
   request.code.Form = *given.result.Row() == 0 ? tarvix::ResultForm::Statement
                                                : *tarvix::ResultFormNamed(given.result.Given());
   request.code.MaxLine = given.maxLine->count() > 0 ? *MaxLineOf(given.maxLineText) : 0;
+  request.variable = given.variableName;
   request.printStyle = given.printStyle;
+  request.defaultButtonWarning = DefaultButtonWarning(given);
   return request;
 }
 
@@ -436,11 +540,16 @@ int PrintStyle(const Request& request) {
   } else {
     std::cout << tarvix::ComputeStyleValue(request.settings).Value << '\n';
   }
-  return Finish(0);
+  const int status = Finish(0);
+  if (status == 0 && !request.defaultButtonWarning.empty()) {
+    Say(request.defaultButtonWarning);
+  }
+  return status;
 }
 
 int PrintCode(const Request& request) {
-  const tarvix::CodeResult result = tarvix::BuildMsgBoxCode(request.settings, request.code);
+  const tarvix::CodeResult result =
+      tarvix::BuildMsgBoxCode(request.settings, request.code, request.variable);
   if (result.Outcome == tarvix::StatementOutcome::EmptyMessage) {
     std::cerr << "You have not entered a message.\n";
     return kEmptyMessageStatus;
@@ -456,6 +565,9 @@ int PrintCode(const Request& request) {
   }
   if (result.HelpContextMissing) {
     std::cerr << "You need to enter a help context.\n";
+  }
+  if (!request.defaultButtonWarning.empty()) {
+    Say(request.defaultButtonWarning);
   }
   if (tooLong) {
     std::cerr << "tarvix-statement: Visual Basic reads at most 1023 characters on a line; "

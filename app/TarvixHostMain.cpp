@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"vb4", "vb6", "libreoffice"}));
   cli.add_option("FILE", module, "a module (UTF-8) to show in the code window")
       ->excludes("--bridge");
+  cli.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string("tarvix-host: ") + error.what() + "\n";
+  });
   CLI11_PARSE(cli, argc, argv);
   const QString hostDialect = QString::fromStdString(dialect);
   return bridge ? RunBridge(argc, argv, hostDialect)

@@ -55,11 +55,19 @@ int main(int argc, char** argv) {
   cli.add_option("--statement", statement,
                  "Open the builder on the MsgBox call in this Basic code, to change it")
       ->needs(builderFlag);
+  // CLI11's own words, in one line that names the program as every other message does.
+  cli.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return std::string("tarvix: ") + error.what() + "\n";
+  });
   CLI11_PARSE(cli, argc, argv);
   const std::optional<tarvix::Dialect> dialect = tarvix::DialectNamed(dialectName);
   if (!dialect) {
     std::fprintf(stderr, "tarvix: unknown --dialect \"%s\"; use one of: vb4, vb6, libreoffice.\n",
                  dialectName.c_str());
+    return 2;
+  }
+  if (cli.count("--dialect") > 0 && !openBuilder) {
+    std::fputs("tarvix: --dialect needs --builder.\n", stderr);
     return 2;
   }
 

@@ -1,5 +1,6 @@
 #include "FormTable.h"
 
+#include <qdrawutil.h>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -21,6 +23,35 @@ namespace {
 constexpr double kFormFontPoints = 7.5;
 constexpr char kFormFace[] = "Liberation Sans";
 constexpr char kClassicDialogFace[] = "MS Sans Serif";
+// A frame's caption breaks the frame's top line from this far in, and its text starts this far
+// in; the gap ends as far after the text.
+constexpr int kCaptionGapLeft = 6;
+constexpr int kCaptionGapMargin = 2;
+
+// A frame as the form draws one: an etched line whose top runs through the middle of the caption,
+// which breaks it. Fusion, Qt's usual style here, puts a group box's title above its frame.
+class FormFrame : public QGroupBox {
+ public:
+  FormFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineTop = title().isEmpty() ? 0 : metrics.height() / 2;
+    // Sunken, one pixel wide and no middle line: the etched frame of Windows' forms.
+    qDrawShadeRect(&painter, rect().adjusted(0, lineTop, 0, 0), palette(), true, 1, 0);
+    if (title().isEmpty()) {
+      return;
+    }
+    const QRect text(kCaptionGapLeft + kCaptionGapMargin, 0, metrics.horizontalAdvance(title()),
+                     metrics.height());
+    painter.fillRect(text.adjusted(-kCaptionGapMargin, 0, kCaptionGapMargin, 0),
+                     palette().window());
+    style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                          title(), QPalette::WindowText);
+  }
+};
 
 // Paints a label's background behind its text only, before the label paints the text.
 class TextBackground : public QObject {
@@ -57,7 +88,7 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
       return label;
     }
     case ControlKind::Frame: {
-      auto* frame = new QGroupBox(caption, parent);
+      auto* frame = new FormFrame(caption, parent);
       frame->setFocusPolicy(Qt::NoFocus);
       return frame;
     }

@@ -51,10 +51,16 @@ struct Piece {
   std::size_t LiteralCharacters = 0;
 };
 
-// The piece of `code` that starts at `start`: code may be continued before each `+` and each
-// " , " that stand outside quoted literals, and before a literal that opens the call's
-// arguments. A whole statement can be megabytes, so one pass finds the piece's end, counts its
-// characters and finds its literal.
+// A `+` that ends a text's term (a literal or a `chr( n)`) joins two terms of a text; any other
+// `+` stands in a sum of names, such as the style, which reads best on one line.
+bool EndsATerm(char before) {
+  return before == kQuote || before == ')';
+}
+
+// The piece of `code` that starts at `start`: code may be continued before each `+` that joins
+// two terms of a text, before each " , " that stands outside quoted literals, and before a
+// literal that opens the call's arguments. A whole statement can be megabytes, so one pass finds
+// the piece's end, counts its characters and finds its literal.
 Piece PieceAt(std::string_view code, std::size_t start) {
   Piece piece;
   std::size_t open = kNone;
@@ -74,7 +80,8 @@ Piece PieceAt(std::string_view code, std::size_t start) {
         piece.LiteralEnd = at - start;
       }
     } else if (!inLiteral && at > start &&
-               (c == '+' || code.substr(at).starts_with(kArgumentSeparator))) {
+               ((c == '+' && EndsATerm(code[at - 1])) ||
+                code.substr(at).starts_with(kArgumentSeparator))) {
       break;
     }
     if (!IsContinuationByte(c)) {
@@ -102,7 +109,8 @@ void AppendPiece(const Piece& piece, std::string& line, std::size_t& lineCharact
 
 // Moves the piece up to its literal and some of the literal's characters onto the line, closed by
 // a quote, so that they take `room` characters at most; false when the literal cannot be cut so.
-bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& lineCharacters) {
+bool CutLiteral(Piece& piece, std::size_t room, std::size_t maxLine, std::string& line,
+                std::size_t& lineCharacters) {
   if (piece.LiteralEnd == kNone) {
     return false;
   }
@@ -114,9 +122,25 @@ bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& 
   if (room <= before || piece.LiteralCharacters < 2) {
     return false;
   }
-  const std::size_t kept = std::min(room - before, piece.LiteralCharacters - 1);
-  const std::size_t cutAt =
+  std::size_t kept = std::min(room - before, piece.LiteralCharacters - 1);
+  std::size_t cutAt =
       piece.LiteralStart + BytesOfCharacters(piece.Text.substr(piece.LiteralStart), kept);
+  // A word is cut only where no blank lies in the line's last third: then the first part ends
+  // after that blank.
+  if (piece.Text[cutAt] != ' ') {
+    const std::size_t lastThird = maxLine - maxLine / 3;
+    const std::size_t opened = lineCharacters + before - 1;
+    std::size_t characters = kept;
+    for (std::size_t at = cutAt; at > piece.LiteralStart && opened + characters >= lastThird;) {
+      --at;
+      if (piece.Text[at] == ' ') {
+        kept = characters;
+        cutAt = at + 1;
+        break;
+      }
+      characters -= IsContinuationByte(piece.Text[at]) ? 0 : 1;
+    }
+  }
   if (piece.Reopened) {
     line += kReopening;
   }
@@ -129,6 +153,32 @@ bool CutLiteral(Piece& piece, std::size_t room, std::string& line, std::size_t& 
   piece.LiteralStart = 0;
   piece.LiteralEnd -= cutAt;
   piece.LiteralCharacters -= kept;
+  return true;
+}
+
+// Moves the piece up to the last `+` of its sum of names that leaves `room` characters at most
+// onto the line; false when the piece holds a literal or no such `+`.
+bool CutSum(Piece& piece, std::size_t room, std::string& line, std::size_t& lineCharacters) {
+  if (piece.Reopened || piece.LiteralEnd != kNone) {
+    return false;
+  }
+  std::size_t cutAt = kNone;
+  std::size_t cutCharacters = 0;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < piece.Text.size() && characters <= room; ++at) {
+    if (at > 0 && piece.Text[at] == '+') {
+      cutAt = at;
+      cutCharacters = characters;
+    }
+    characters += IsContinuationByte(piece.Text[at]) ? 0 : 1;
+  }
+  if (cutAt == kNone) {
+    return false;
+  }
+  line += piece.Text.substr(0, cutAt);
+  lineCharacters += cutCharacters;
+  piece.Characters -= cutCharacters;
+  piece.Text.remove_prefix(cutAt);
   return true;
 }
 
@@ -195,7 +245,8 @@ std::vector<std::string> PackCode(std::string_view code, const LinePacking& pack
     }
     // Alone on its line and still too long: only a literal can be cut.
     const std::size_t used = lineCharacters + endingCharacters;
-    if (maxLine <= used || !CutLiteral(piece, maxLine - used, line, lineCharacters)) {
+    if (maxLine <= used || !(CutLiteral(piece, maxLine - used, maxLine, line, lineCharacters) ||
+                             CutSum(piece, maxLine - used, line, lineCharacters))) {
       takeWhole();
     }
     lineStarted = true;

@@ -21,10 +21,12 @@ struct LinePacking {
 };
 
 /// Generated code laid out on lines of at most `maxLine` characters with their ending, as many
-/// pieces on a line as fit. The code is cut into pieces before each `+` and each " , " that stand
-/// outside quoted literals, and before a literal that opens the call's arguments. A piece alone on
-/// its line and still too long is cut in two, joined by `+`, when it holds a literal that can be
-/// cut; otherwise it stands whole on a line of its own.
+/// pieces on a line as fit. The code is cut into pieces before each `+` that joins two terms of a
+/// text, before each " , " that stands outside quoted literals, and before a literal that opens
+/// the call's arguments; a sum of names, such as the style, stays one piece. A piece alone on its
+/// line and still too long is cut in two: a literal, joined by `+`, after a blank in the line's
+/// last third where one lies there, else within a word; a sum before one of its `+`. A piece that
+/// cannot be cut stands whole on a line of its own.
 std::vector<std::string> PackCode(std::string_view code, const LinePacking& packing,
                                   std::size_t maxLine);
 

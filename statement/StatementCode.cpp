@@ -19,6 +19,22 @@ constexpr std::string_view kMessageVariable = "Msg";
 constexpr std::string_view kTitleVariable = "Title";
 constexpr std::string_view kHelpFileVariable = "HelpFile";
 
+// The names of the variables that the texts are built up in.
+struct BuildUpNames {
+  std::string Message;
+  std::string Title;
+  std::string HelpFile;
+};
+
+BuildUpNames BuildUpNamesOf(std::string_view variable) {
+  if (variable.empty()) {
+    return {std::string(kMessageVariable), std::string(kTitleVariable),
+            std::string(kHelpFileVariable)};
+  }
+  const std::string name(variable);
+  return {name, name + std::string(kTitleVariable), name + std::string(kHelpFileVariable)};
+}
+
 constexpr std::array<std::pair<std::string_view, ResultForm>, 3> kFormNames{{
     {"if", ResultForm::If},
     {"select", ResultForm::Select},
@@ -162,24 +178,26 @@ std::vector<std::string_view> ResultFormNames() {
 
 // When one statement would need more continuations than VB reads, the message is built up
 // first in a variable; when it still would, so are the title and the help file.
-CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options) {
+CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options,
+                           std::string_view variable) {
   CodeResult code = FormLines(settings, options, {});
   if (code.Outcome == StatementOutcome::EmptyMessage || options.MaxLine == 0 ||
       ContinueLongLines(code.Lines, options.MaxLine)) {
     return code;
   }
+  const BuildUpNames names = BuildUpNamesOf(variable);
   std::vector<std::string> lines;
-  AppendVariableLines(lines, kMessageVariable, settings.MessageText, options);
-  ArgumentCode variables{kMessageVariable, std::nullopt, std::nullopt};
+  AppendVariableLines(lines, names.Message, settings.MessageText, options);
+  ArgumentCode variables{names.Message, std::nullopt, std::nullopt};
   code = FormLines(settings, options, variables);
   if (!ContinueLongLines(code.Lines, options.MaxLine)) {
     if (!settings.TitleText.empty()) {
-      AppendVariableLines(lines, kTitleVariable, settings.TitleText, options);
-      variables.Title = kTitleVariable;
+      AppendVariableLines(lines, names.Title, settings.TitleText, options);
+      variables.Title = names.Title;
     }
     if (!settings.HelpFileText.empty() && options.Language != Dialect::LibreOffice) {
-      AppendVariableLines(lines, kHelpFileVariable, settings.HelpFileText, options);
-      variables.HelpFile = kHelpFileVariable;
+      AppendVariableLines(lines, names.HelpFile, settings.HelpFileText, options);
+      variables.HelpFile = names.HelpFile;
     }
     code = FormLines(settings, options, variables);
     ContinueLongLines(code.Lines, options.MaxLine);

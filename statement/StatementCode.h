@@ -7,9 +7,9 @@
 //                         ├─ BuildMsgBoxArguments (Statement.h)
 //                         ├─ AnswerOptions (StyleTables.h): the Case and If constants
 //                         └─ ContinueLine (LineContinuation.h), or variables (`Msg`, then
-//                            `Title` and `HelpFile`) built up first when one statement would
-//                            need more continuations than VB reads; both lay their code out
-//                            with PackCode
+//                            `Title` and `HelpFile`, or names of the caller's) built up first when
+//                            one statement would need more continuations than VB reads; both lay
+//                            their code out with PackCode
 
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +66,11 @@ inline constexpr std::size_t VbMostLineLength = 1023;
 std::vector<std::string> AnswerCodeLines(std::string call, std::int32_t buttonSet,
                                          const CodeOptions& options);
 
-/// The code for the settings in the options' dialect and form.
-CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options);
+/// The code for the settings in the options' dialect and form. A message too long for one
+/// statement is built up in the variable `variable`, and the title's and the help file's then
+/// add `Title` and `HelpFile` to that name, so that two such messages can stand in one procedure;
+/// with no name they are `Msg`, `Title` and `HelpFile`.
+CodeResult BuildMsgBoxCode(const BuilderSettings& settings, const CodeOptions& options,
+                           std::string_view variable = {});
 
 }  // namespace tarvix

@@ -199,5 +199,40 @@ TEST_F(StartupRegistration, TheExecutableRegistersAndEndsAtOnce) {
   }
 }
 
+// A command line that cannot be carried out is refused with one line that names the program, and
+// the registration that every start makes is made all the same.
+TEST_F(StartupRegistration, TheExecutableRegistersThenRefusesWhatItCannotDo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--dialect", "vb6"}, 2, "tarvix: --dialect needs --builder.\n"},
+      {{"--dialect", "libreoffice", "--automation"}, 2, "tarvix: --dialect needs --builder.\n"},
+      {{"--dialect", "vb5"},
+       2,
+       "tarvix: unknown --dialect \"vb5\"; use one of: vb4, vb6, libreoffice.\n"},
+      {{"--bogus"}, 109, "tarvix: The following argument was not expected: --bogus\n"},
+      {{"--statement", "MsgBox 1"}, 107, "tarvix: --statement requires --builder\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string trace = ::testing::PrintToString(c.arguments);
+    std::filesystem::remove(Path());
+    std::vector<std::string> command{TARVIX_EXECUTABLE};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Environment nothingElse =
+        Environment().Set("WINDIR", folder_.string()).Set("HOME", folder_.string());
+    const ProcessResult run =
+        ChildProcess::Run(ProcessRequest(command)
+                              .WithEnvironment(nothingElse)
+                              .WithStreams(Stream::Null(), Stream::Pipe(), Stream::Pipe()));
+    EXPECT_EQ(run.status, c.status) << trace;
+    EXPECT_EQ(run.out, "") << trace;
+    EXPECT_EQ(run.err, c.err) << trace;
+    EXPECT_EQ(ContentOf(), kCreated) << trace;
+  }
+}
+
 }  // namespace
 }  // namespace tarvix

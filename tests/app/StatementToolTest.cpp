@@ -42,7 +42,8 @@ TEST(StatementTool, PrintsTheStatementAndReportsAsTheBuilderDoes) {
        {"-s", "-i", "information", "-b", "retry-cancel", "-d", "3", "-M", "system"},
        "",
        "4677\n",
-       "",
+       "tarvix-statement: --buttons retry-cancel has 2 buttons, so a message box ignores "
+       "--default-button 3.\n",
        0},
       {"standard input drops one final line end",
        {"-"},
@@ -268,6 +269,91 @@ TEST(StatementTool, TakesAMaxLineOnlyAsAWholeNumberFromEightyUp) {
   }
 }
 
+// Two messages too long for one statement each stand in one procedure only when their build-ups
+// are named apart.
+TEST(StatementTool, BuildsALongMessageUpInTheVariableNamed) {
+  std::string words;
+  while (words.size() < 3000) {
+    words += "word ";
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> declared;
+    std::string call;
+  };
+  const Case cases[] = {
+      {{"--max-line", "80", words}, {"Msg"}, "MsgBox Msg , vbCritical , \"Dialog\""},
+      {{"--max-line", "80", "--variable", "Notice", words},
+       {"Notice"},
+       "MsgBox Notice , vbCritical , \"Dialog\""},
+      {{"--max-line", "80", "--variable", "Second_2", "-t", words, words},
+       {"Second_2", "Second_2Title"},
+       "MsgBox Second_2 , vbCritical , Second_2Title"},
+      {{"--max-line", "80", "--variable", "x", "-t", "T", "-f", words, "-c", "1", "--result",
+        "assign", words},
+       {"x", "xTitle", "xHelpFile"},
+       "Answer = MsgBox(x , vbCritical , xTitle , xHelpFile , 1)"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult run = RunTool(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> declared;
+    std::string last;
+    for (std::size_t at = 0; at < run.out.size();) {
+      const std::size_t end = run.out.find('\n', at);
+      last = run.out.substr(at, end - at);
+      if (last.starts_with("Dim ") && last.ends_with(" As String")) {
+        declared.push_back(last.substr(4, last.size() - 14));
+      }
+      at = end + 1;
+    }
+    EXPECT_EQ(declared, c.declared) << run.out.substr(0, 200);
+    EXPECT_EQ(last, c.call);
+  }
+}
+
+TEST(StatementTool, TakesForAVariableOnlyANameThatBasicReadsAsOne) {
+  const std::string refusal =
+      " is not a name for a variable: it must be a letter, then letters, digits or underscores, "
+      "at most 247 in all, and no word that Basic or the code keeps.";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--variable", "Notice"}, "--variable needs --max-line."},
+      {{"--max-line", "80", "--variable", ""}, "--variable \"\"" + refusal},
+      {{"--max-line", "80", "--variable", "2nd"}, "--variable \"2nd\"" + refusal},
+      {{"--max-line", "80", "--variable", "_x"}, "--variable \"_x\"" + refusal},
+      {{"--max-line", "80", "--variable", "my-msg"}, "--variable \"my-msg\"" + refusal},
+      {{"--max-line", "80", "--variable", "Msg$"}, "--variable \"Msg$\"" + refusal},
+      {{"--max-line", "80", "--variable", "Gr\u00fc\u00dfe"},
+       "--variable \"Gr\u00fc\u00dfe\"" + refusal},
+      {{"--max-line", "80", "--variable", "dim"}, "--variable \"dim\"" + refusal},
+      {{"--max-line", "80", "--variable", "Rem"}, "--variable \"Rem\"" + refusal},
+      {{"--max-line", "80", "--variable", "String"}, "--variable \"String\"" + refusal},
+      {{"--max-line", "80", "--variable", "CHR"}, "--variable \"CHR\"" + refusal},
+      {{"--max-line", "80", "--variable", "MsgBox"}, "--variable \"MsgBox\"" + refusal},
+      {{"--max-line", "80", "--variable", "Answer"}, "--variable \"Answer\"" + refusal},
+      {{"--max-line", "80", "--variable", "vbCritical"}, "--variable \"vbCritical\"" + refusal},
+      {{"--max-line", "80", "--variable", "IDYES"}, "--variable \"IDYES\"" + refusal},
+      {{"--max-line", "80", "--variable", "mb_ok"}, "--variable \"mb_ok\"" + refusal},
+      {{"--max-line", "80", "--variable", std::string(248, 'v')},
+       "--variable \"" + std::string(248, 'v') + "\"" + refusal},
+      {{"--rewrite", "-", "--variable", "Notice"},
+       "--variable cannot be used with --rewrite, which writes each call where it stands, in its "
+       "own form."},
+  };
+  for (const auto& [args, err] : cases) {
+    const ProcessResult run = RunTool(args);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, "tarvix-statement: " + err + "\n") << ::testing::PrintToString(args);
+  }
+  for (const std::string& name :
+       std::vector<std::string>{"N", "Notice2", "Long_Notice", std::string(247, 'v')}) {
+    const ProcessResult run = RunTool({"--max-line", "80", "--variable", name});
+    EXPECT_EQ(run.status, 0) << name << run.err;
+  }
+}
+
 TEST(StatementTool, BreaksTitleAndHelpFileAtABareLineFeedAsTheMessage) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"-t", "a\nb", "x"}, "MsgBox \"x\" , vbCritical , \"a\"+chr( 13)+\"b\"\n"},
@@ -366,15 +452,23 @@ TEST(StatementTool, WritesEachDialectAndForm) {
        "",
        "MsgBox \"x\" , vbCritical+vbDefaultButton4+vbMsgBoxHelpButton+vbMsgBoxSetForeground+"
        "vbMsgBoxRight+vbMsgBoxRtlReading , \"Dialog\"\n",
-       "",
+       "tarvix-statement: --buttons ok with --help-button has 2 buttons, so a message box ignores "
+       "--default-button 4.\n",
        0},
       {"vb6 style is a Long",
        {"--dialect", "vb6", "-s", "-d", "4", "--rtl-reading", "-i", "none"},
        "",
        "1049344\n",
-       "",
+       "tarvix-statement: --buttons ok has 1 button, so a message box ignores --default-button "
+       "4.\n",
        0},
-      {"vb4 style stays an Integer", {"-s", "-i", "none", "-d", "3"}, "", "512\n", "", 0},
+      {"vb4 style stays an Integer",
+       {"-s", "-i", "none", "-d", "3"},
+       "",
+       "512\n",
+       "tarvix-statement: --buttons ok has 1 button, so a message box ignores --default-button "
+       "3.\n",
+       0},
       {"select",
        {"--result", "select", "-b", "retry-cancel", "x"},
        "",
@@ -397,6 +491,54 @@ TEST(StatementTool, WritesEachDialectAndForm) {
       {"a short line is not continued", {"--max-line", "80"}, "", kInitial, "", 0},
   };
   ExpectEachRun(cases);
+}
+
+// Windows ignores a default button that the box lacks, so the code is still written as asked,
+// with a word of warning; the Help button of VB6's flag counts as the last button.
+TEST(StatementTool, WarnsOfADefaultButtonThatTheBoxLacks) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;  // after "tarvix-statement: ", or none
+  };
+  const Case cases[] = {
+      {{"-b", "ok", "-d", "3"},
+       "MsgBox \"Your Dialog Message here.\" , vbCritical+vbDefaultButton3 , \"Dialog\"\n",
+       "--buttons ok has 1 button, so a message box ignores --default-button 3."},
+      {{"-b", "ok", "-d", "2", "x"},
+       "MsgBox \"x\" , vbCritical+vbDefaultButton2 , \"Dialog\"\n",
+       "--buttons ok has 1 button, so a message box ignores --default-button 2."},
+      {{"-b", "yes-no", "-d", "3", "-s"},
+       "532\n",
+       "--buttons yes-no has 2 buttons, so a message box ignores --default-button 3."},
+      {{"--dialect", "libreoffice", "-b", "retry-cancel", "-d", "3", "x"},
+       "MsgBox \"x\" , MB_ICONSTOP+MB_RETRYCANCEL+MB_DEFBUTTON3 , \"Dialog\"\n",
+       "--buttons retry-cancel has 2 buttons, so a message box ignores --default-button 3."},
+      {{"--dialect", "vb6", "-b", "yes-no-cancel", "-d", "4", "x"},
+       "MsgBox \"x\" , vbCritical+vbYesNoCancel+vbDefaultButton4 , \"Dialog\"\n",
+       "--buttons yes-no-cancel has 3 buttons, so a message box ignores --default-button 4."},
+      {{"--dialect", "vb6", "-b", "ok", "--help-button", "-d", "3", "x"},
+       "MsgBox \"x\" , vbCritical+vbDefaultButton3+vbMsgBoxHelpButton , \"Dialog\"\n",
+       "--buttons ok with --help-button has 2 buttons, so a message box ignores --default-button "
+       "3."},
+      {{"-b", "yes-no-cancel", "-d", "3", "x"},
+       "MsgBox \"x\" , vbCritical+vbYesNoCancel+vbDefaultButton3 , \"Dialog\"\n",
+       ""},
+      {{"--dialect", "vb6", "-b", "yes-no-cancel", "--help-button", "-d", "4", "x"},
+       "MsgBox \"x\" , vbCritical+vbYesNoCancel+vbDefaultButton4+vbMsgBoxHelpButton , "
+       "\"Dialog\"\n",
+       ""},
+      {{"--dialect", "vb6", "-b", "ok", "--help-button", "-d", "2", "x"},
+       "MsgBox \"x\" , vbCritical+vbDefaultButton2+vbMsgBoxHelpButton , \"Dialog\"\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult run = RunTool(c.args);
+    const std::string trace = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.out, c.out) << trace;
+    EXPECT_EQ(run.err, c.err.empty() ? "" : "tarvix-statement: " + c.err + "\n") << trace;
+    EXPECT_EQ(run.status, 0) << trace;
+  }
 }
 
 TEST(StatementTool, RefusesWhatTheDialectLacksWithOneSentence) {

@@ -17,7 +17,7 @@ from judged_test import (JudgedTest, continuations_within, judge, lines_within,
 from msgbox_recorder import argument_mismatches, module_head, result_case, statement_case
 from statement_rows import (CONTROL_MESSAGE_PIECES, CONTROL_PIECES, CONTROL_TABLE, DIALECTS,
                             MESSAGE, SEED, random_rows, table)
-from statement_tool import BUTTON_SETS, HELP_CONTEXTS, Settings
+from statement_tool import BUTTON_SETS, HELP_CONTEXTS, Settings, run_tool
 
 RANDOM_CASES = 300
 RESULT_FORMS = ("if", "select", "assign")
@@ -177,6 +177,19 @@ LONG_MESSAGES = [
     ("just over the limit", dict(message="y" * 60), 80),
     ("past 24 continuations of 1023", dict(message="z\r\n" * 2500), 1023),
 ]
+# A style sum that fits on a line stays whole; one longer than a line is cut before a `+`.
+LONG_STYLES = [
+    ("words and a style sum", dict(message=WORDS[:700], icon="question", buttons="yes-no-cancel",
+                                   default_button="2", modality="system"), 80),
+    ("a literal cut at blanks, ending in a sum", dict(message="a few words " * 30,
+                                                      icon="exclamation", buttons="ok-cancel"), 81),
+]
+LONG_VB6_STYLES = [
+    ("every flag, a sum longer than a line",
+     dict(message=WORDS[:300], icon="information", buttons="retry-cancel", default_button="4",
+          modality="system", flags=("--help-button", "--set-foreground", "--right",
+                                    "--rtl-reading")), 80),
+]
 LONG_TITLES = [
     ("long title", dict(message="m", title='T"' * 150), 80),
     ("long help file", dict(message="m", help_file="H" * 2500, context="1"), 80),
@@ -223,6 +236,48 @@ class LongLines(LongLineTest):
     def test_random_settings(self):
         self.judge_long(row for dialect in DIALECTS
                         for row in random_long_rows(dialect, 60, "long"))
+
+    def test_style_sums(self):
+        self.judge_long([*(row for dialect in DIALECTS for row in long_table(dialect, LONG_STYLES)),
+                         *long_table("vb6", LONG_VB6_STYLES)])
+
+    def test_two_long_messages_in_one_procedure(self):
+        """Each build-up declares its variables, so two of them need names of their own: under
+        the same name, the second declaration does not compile."""
+        first = dict(message=WORDS, title="First " * 400)
+        second = dict(message="Second line\r\n" * 300, title="Second")
+        for dialect in DIALECTS:
+            settings = [next(table(dialect, [(name, row)]))[1]
+                        for name, row in (("first", first), ("second", second))]
+            named = [self.two_messages(settings, ("--variable", "First"), ("--variable", "Second")),
+                     self.two_messages(settings, ("--variable", "Msg2"), ())]
+            same = self.two_messages(settings, (), ())
+            outcomes = judge().run(module_head(vba_support=dialect != "libreoffice"),
+                                   [case for case, _ in named] + [same[0]])
+            for (case, code), outcome in zip(named, outcomes):
+                with self.subTest(dialect=dialect, case=case.name):
+                    self.assertIsNone(outcome.failure, code)
+                    for recorded, one in zip(outcome.value, settings):
+                        self.assertEqual(argument_mismatches(recorded, one.expected_arguments()),
+                                         [], code)
+            with self.subTest(dialect=dialect, case="the same names twice"):
+                self.assertFalse(outcomes[-1].compiled, same[1])
+
+    def two_messages(self, settings, *variables):
+        """One case that runs the code of both settings, built up under the variables given,
+        and records each call."""
+        codes = []
+        for one, variable in zip(settings, variables):
+            run = run_tool(judged_test.tool, one, ("--max-line", "80", *variable))
+            self.assertEqual(run.status, 0, run.error)
+            self.assertIn(" As String", run.code)
+            codes.append(run.code)
+        as_call = settings[0].dialect != "libreoffice"
+        first, second = (statement_case("", code, as_call) for code in codes)
+        body = (first.body + "\n    Dim FirstCall\n    FirstCall = Array(CallCount, Recorded)\n"
+                + second.body)
+        name = " and ".join(" ".join(v) or "Msg" for v in variables)
+        return Case(name, body, "Array(FirstCall, Array(CallCount, Recorded))"), "\n".join(codes)
 
     def test_with_result_code(self):
         for form in RESULT_FORMS:

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -208,6 +210,54 @@ TEST_P(FormTableTest, ALabelShowsNoBackgroundPastItsText) {
       continue;
     }
     EXPECT_EQ(shot.pixel(QPoint(box.right() - 1, y)), shot.pixel(beyond)) << row.Name;
+  }
+}
+
+// A frame's caption sits on the frame's top border, which it breaks, as on a form in Windows.
+TEST_P(FormTableTest, AFramesCaptionSitsOnItsTopBorder) {
+  QWidget* form = Loaded();
+  for (QGroupBox* frame : form->findChildren<QGroupBox*>()) {
+    if (frame->title().isEmpty()) {
+      continue;
+    }
+    SCOPED_TRACE(frame->objectName().toStdString());
+    const QImage shot = frame->grab().toImage();
+    QDir().mkpath(TARVIX_SCREENSHOT_DIR "/frames-8x");
+    EXPECT_TRUE(shot.scaled(shot.size() * 8)
+                    .save(QStringLiteral(TARVIX_SCREENSHOT_DIR "/frames-8x/%1-%2.png")
+                              .arg(form->objectName(), frame->objectName())));
+    const QRgb background = frame->palette().color(QPalette::Window).rgb();
+    // The text's ink is near black, the etched line grey and white; the caption lies within a
+    // line's height of the top, above what the frame holds.
+    constexpr int kInk = 100;
+    int textTop = shot.height(), textBottom = -1, textLeft = shot.width();
+    for (int y = 0; y <= frame->fontMetrics().height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (qGray(shot.pixel(x, y)) < kInk) {
+          textTop = std::min(textTop, y);
+          textBottom = std::max(textBottom, y);
+          textLeft = std::min(textLeft, x);
+        }
+      }
+    }
+    ASSERT_LE(textTop, textBottom) << "no caption drawn";
+    // The top border, looked for right of the caption.
+    const int right = shot.width() - 4;
+    int border = 0;
+    while (border < shot.height() && shot.pixel(right, border) == background) {
+      ++border;
+    }
+    EXPECT_GT(border, textTop) << "the caption's text spans rows " << textTop << " to "
+                               << textBottom;
+    EXPECT_LT(border, textBottom) << "the caption's text spans rows " << textTop << " to "
+                                  << textBottom;
+    // The border starts at the frame's left and stops short of the caption.
+    EXPECT_NE(shot.pixel(1, border), background);
+    bool broken = false;
+    for (int x = 1; x < textLeft; ++x) {
+      broken = broken || shot.pixel(x, border) == background;
+    }
+    EXPECT_TRUE(broken);
   }
 }
 

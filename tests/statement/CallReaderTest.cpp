@@ -415,7 +415,11 @@ TEST(ReadMsgBoxCalls, ReadsBackEverythingTarvixWrites) {
     const std::size_t length = std::vector<std::size_t>{12, 12, 300, 3000}[random() % 4];
     const std::size_t maxLine = random() % 3 == 0 ? 0 : 80 + random() % 200;
     const BuilderSettings settings = RandomSettings(random, dialect, length);
-    const CodeResult code = BuildMsgBoxCode(settings, {dialect, form, maxLine});
+    // Tarvix's own names for the build-ups, and those a caller gives.
+    static const char* const kVariables[] = {"", "", "Notice", "msg2", "Second_Notice"};
+    const std::string variable = kVariables[random() % std::size(kVariables)];
+    const std::string message = variable.empty() ? "Msg" : variable;
+    const CodeResult code = BuildMsgBoxCode(settings, {dialect, form, maxLine}, variable);
     if (code.Outcome == StatementOutcome::EmptyMessage) {
       continue;
     }
@@ -433,9 +437,9 @@ TEST(ReadMsgBoxCalls, ReadsBackEverythingTarvixWrites) {
     ExpectSameSettings(call.Settings, ExpectedSettings(settings, dialect));
     EXPECT_EQ(call.Language, ExpectedDialect(settings, dialect));
     EXPECT_EQ(call.Form, form == ResultForm::Statement ? CallForm::Statement : CallForm::Function);
-    const bool builtUp = source.starts_with("Dim Msg As String");
+    const bool builtUp = source.starts_with("Dim " + message + " As String");
     builtUpRounds += builtUp ? 1 : 0;
-    EXPECT_EQ(call.Sources.Message, (builtUp ? ArgumentSource{"Msg", true} : ArgumentSource{}));
+    EXPECT_EQ(call.Sources.Message, (builtUp ? ArgumentSource{message, true} : ArgumentSource{}));
     EXPECT_FALSE(call.Sources.Title.Kept());
     EXPECT_FALSE(call.Sources.HelpFile.Kept());
     // A title or help file of line feeds alone is written as "", which reads back as none.

@@ -202,16 +202,30 @@ TEST(BuildMsgBoxCode, BuildsUpATitleOrHelpFileTooLongForOneStatement) {
     Dialect dialect;
     std::string title;
     std::string helpFile;
+    std::string_view variable;
     Lines variables;
   };
   const Case cases[] = {
-      {"title", Dialect::Vb4, std::string(3000, 'T'), "", {"Msg", "Title"}},
-      {"help file", Dialect::Vb6, "t", std::string(3000, 'H'), {"Msg", "Title", "HelpFile"}},
+      {"title", Dialect::Vb4, std::string(3000, 'T'), "", "", {"Msg", "Title"}},
+      {"help file", Dialect::Vb6, "t", std::string(3000, 'H'), "", {"Msg", "Title", "HelpFile"}},
       {"libreoffice title",
        Dialect::LibreOffice,
        std::string(3000, 'T'),
        "x.hlp",
+       "",
        {"Msg", "Title"}},
+      {"under a name of the caller's",
+       Dialect::Vb4,
+       "t",
+       std::string(3000, 'H'),
+       "Notice",
+       {"Notice", "NoticeTitle", "NoticeHelpFile"}},
+      {"libreoffice under a name of the caller's",
+       Dialect::LibreOffice,
+       std::string(3000, 'T'),
+       "",
+       "Second",
+       {"Second", "SecondTitle"}},
   };
   for (const auto& c : cases) {
     BuilderSettings settings = InitialBuilderSettings();
@@ -219,16 +233,24 @@ TEST(BuildMsgBoxCode, BuildsUpATitleOrHelpFileTooLongForOneStatement) {
     settings.TitleText = c.title;
     settings.HelpFileText = c.helpFile;
     settings.HelpContextText = "1";
-    const CodeResult code = BuildMsgBoxCode(settings, {c.dialect, ResultForm::Statement, 80});
+    const CodeResult code =
+        BuildMsgBoxCode(settings, {c.dialect, ResultForm::Statement, 80}, c.variable);
     Lines declared;
+    std::string pasted;
     for (const std::string& line : code.Lines) {
       EXPECT_LE(CharacterCount(line), 80u) << c.name << ": " << line;
       if (line.starts_with("Dim ")) {
         declared.push_back(line.substr(4, line.find(' ', 4) - 4));
       }
+      pasted += line + "\r\n";
     }
     EXPECT_EQ(declared, c.variables) << c.name;
-    EXPECT_TRUE(code.Lines.back().starts_with("MsgBox Msg , ")) << c.name;
+    EXPECT_TRUE(code.Lines.back().starts_with("MsgBox " + c.variables.front() + " , ")) << c.name;
+    const auto read = testing::ReadCallIn(pasted);
+    ASSERT_TRUE(read.has_value()) << c.name;
+    EXPECT_EQ(read->Settings.MessageText, "m") << c.name;
+    EXPECT_EQ(read->Settings.TitleText, c.title) << c.name;
+    EXPECT_EQ(read->Sources.Message, (ArgumentSource{c.variables.front(), true})) << c.name;
   }
 }
 
@@ -270,10 +292,102 @@ TEST(ContinueLine, BreaksAtTermsAndCutsOnlyALiteralTooLongForALine) {
       "    +chr( 13) _",
       "    +\"" + std::string(71, 'b') + "\" _",
       "    +\"" + std::string(71, 'b') + "\" _",
-      "    +\"" + std::string(58, 'b') + "\" , vbCritical _",
-      "    +vbYesNo , \"T\"",
+      "    +\"" + std::string(58, 'b') + "\" _",
+      "     , vbCritical+vbYesNo , \"T\"",
   };
   EXPECT_EQ(lines, expected);
+}
+
+TEST(ContinueLine, CutsALiteralAfterABlankInTheLastThirdOfTheLine) {
+  struct Case {
+    const char* name;
+    std::string literal;
+    Lines expected;
+  };
+  const std::string a60(60, 'a');
+  const Case cases[] = {
+      {"a blank late in the line",
+       a60 + " " + std::string(100, 'b'),
+       {"MsgBox  _", "    \"" + a60 + " \" _", "    +\"" + std::string(71, 'b') + "\" _",
+        "    +\"" + std::string(29, 'b') + "\""}},
+      {"the blank just past the line",
+       std::string(72, 'a') + " " + std::string(10, 'b'),
+       {"MsgBox  _", "    \"" + std::string(72, 'a') + "\" _",
+        "    +\" " + std::string(10, 'b') + "\""}},
+      {"a blank only in the first two thirds",
+       std::string(20, 'a') + " " + std::string(100, 'b'),
+       {"MsgBox  _", "    \"" + std::string(20, 'a') + " " + std::string(51, 'b') + "\" _",
+        "    +\"" + std::string(49, 'b') + "\""}},
+      {"no blank",
+       std::string(100, 'c'),
+       {"MsgBox  _", "    \"" + std::string(72, 'c') + "\" _",
+        "    +\"" + std::string(28, 'c') + "\""}},
+      {"a blank beyond ASCII letters",
+       std::string(30, 'a') + std::string("\u00e9\u20ac") + std::string(30, 'a') + " " +
+           std::string(40, 'd'),
+       {"MsgBox  _",
+        "    \"" + std::string(30, 'a') + "\u00e9\u20ac" + std::string(30, 'a') + " \" _",
+        "    +\"" + std::string(40, 'd') + "\""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContinueLine("MsgBox \"" + c.literal + "\"", 80), c.expected) << c.name;
+  }
+}
+
+TEST(ContinueLine, CutsALongMessageOfWordsOnlyBetweenWords) {
+  std::string words;
+  for (int n = 0; words.size() < 2000; ++n) {
+    words += "word" + std::to_string(n) + " ";
+  }
+  for (const std::size_t maxLine : {80, 100, 255}) {
+    const Lines lines = ContinueLine("MsgBox \"" + words + "\" , vbCritical , \"T\"", maxLine);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      EXPECT_LE(lines[i].size(), maxLine);
+      // Cut at a blank: the blank ends this line's part or begins the next one's.
+      if (lines[i].ends_with("\" _") && i > 0) {
+        EXPECT_TRUE(lines[i].ends_with(" \" _") || lines[i + 1].starts_with("    +\" "));
+        EXPECT_GE(lines[i].size(), maxLine - maxLine / 3);
+      }
+    }
+  }
+}
+
+TEST(ContinueLine, KeepsTheStyleSumOnOneLineWhereItFits) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t maxLine;
+    Lines expected;
+  };
+  const std::string x50 = "\"" + std::string(50, 'x') + "\"";
+  const std::string flags =
+      "vbExclamation+vbAbortRetryIgnore+vbDefaultButton4+vbSystemModal+vbMsgBoxHelpButton+"
+      "vbMsgBoxSetForeground+vbMsgBoxRight+vbMsgBoxRtlReading";
+  const Case cases[] = {
+      {"the sum after the message",
+       "MsgBox " + x50 + " , vbQuestion+vbYesNo+vbDefaultButton2 , \"T\"",
+       80,
+       {"MsgBox " + x50 + " _", "     , vbQuestion+vbYesNo+vbDefaultButton2 , \"T\""}},
+      {"in LibreOffice's names",
+       "If MsgBox(" + x50 + " , MB_ICONQUESTION+MB_YESNO+MB_DEFBUTTON2) = IDYES Then",
+       80,
+       {"If MsgBox(" + x50 + " _", "     , MB_ICONQUESTION+MB_YESNO+MB_DEFBUTTON2) = IDYES Then"}},
+      {"a sum longer than a line, cut before its last + that fits",
+       "MsgBox \"x\" , " + flags + " , \"T\"",
+       80,
+       {"MsgBox \"x\" _",
+        "     , vbExclamation+vbAbortRetryIgnore+vbDefaultButton4+vbSystemModal _",
+        "    +vbMsgBoxHelpButton+vbMsgBoxSetForeground+vbMsgBoxRight+vbMsgBoxRtlReading _",
+        "     , \"T\""}},
+      {"a help context's sum",
+       "MsgBox " + x50 + " , 16 , \"T\" , \"H\" , IDH_BASE + 12",
+       80,
+       {"MsgBox " + x50 + " , 16 , \"T\" , \"H\" _", "     , IDH_BASE + 12"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContinueLine(c.line, c.maxLine), c.expected) << c.name;
+  }
 }
 
 }  // namespace
