@@ -20,7 +20,10 @@ class HostMenuLine;
 ///
 /// In, on standard input:  connect-saved | list | switch <progId> <1|0> | click <item>
 /// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
-///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> | bye
+///   addin <progId> <1|0> <name> <comment> ... listed | state <progId> <1|0> |
+///   failed <title> <sentence> | bye
+/// where an add-in's name and comment are its description's (see AddInDescription), and an
+/// add-in without one is named by its identifier, with an empty comment.
 /// and, for tests and benchmarks alone, with kReportAnswersVariable set: answered <item> <when>,
 /// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
 /// machine's monotonic clock (CLOCK_MONOTONIC).

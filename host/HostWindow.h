@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QMainWindow>
+#include <QPointer>
 
 class QMenu;
 
@@ -37,7 +38,7 @@ class HostWindow : public QMainWindow {
   QMenu* addInsMenu_;
   HostApplication* application_;
   HostedAddIns* addIns_;
-  AddInManager* manager_ = nullptr;
+  QPointer<AddInManager> manager_;  // while it is open
 };
 
 }  // namespace tarvix
