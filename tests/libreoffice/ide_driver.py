@@ -72,7 +72,8 @@ class IdeDriver:
         entries = []
         for name in sorted(menu.getElementNames()):
             node = menu.getByName(name)
-            if node.URL == "private:separator":
+            # LibreOffice leaves out an entry without a title.
+            if node.URL == "private:separator" or not node.Title:
                 continue
             url = URL()
             url.Complete = node.URL
@@ -103,10 +104,19 @@ class IdeDriver:
         menu = next(c for c in accessible_tree(window)
                     if c.getAccessibleRole() == MENU and plain(c.getAccessibleName()) == title)
         menu.doAccessibleAction(0)
-        entries = [menu.getAccessibleChild(i).getAccessibleContext()
-                   for i in range(menu.getAccessibleChildCount())]
-        return {plain(entry.getAccessibleName()): entry for entry in entries
-                if VISIBLE in entry.getAccessibleStateSet().getStates()}
+
+        def shown():
+            entries = [menu.getAccessibleChild(i).getAccessibleContext()
+                       for i in range(menu.getAccessibleChildCount())]
+            return {plain(entry.getAccessibleName()): entry for entry in entries
+                    if VISIBLE in entry.getAccessibleStateSet().getStates()}
+
+        # The menu shows its entries once it is on the screen, and the entries that their
+        # dispatches hide, never.
+        seen = {}
+        wait_for(lambda: seen.update(before=seen.get("now"), now=sorted(shown())) or
+                 (seen["now"] and seen["now"] == seen["before"]), WAIT_S, 0.2)
+        return shown()
 
     def menu_enabled(self, title):
         """Whether the menu bar draws its menu `title` enabled; None while the IDE has no menu
@@ -158,6 +168,19 @@ class IdeDriver:
                 break
         wait_for(lambda: not self.window_titled(title), timeout)
         return texts
+
+    def close_manager(self):
+        """Closes the Add-In Manager by its Close button, when it is open. LibreOffice 7.4 corrupts
+        its memory when it ends with a grid open whose accessible objects were asked for."""
+        manager = self.window_titled(MANAGER_TITLE)
+        if not manager:
+            return
+        dialog = manager.getAccessibleContext()
+        for index in range(dialog.getAccessibleChildCount()):
+            context = context_of(dialog.getAccessibleChild(index))
+            if context.getAccessibleRole() == PUSH_BUTTON and context.getAccessibleName() == "Close":
+                context.doAccessibleAction(0)
+        wait_for(lambda: not self.window_titled(MANAGER_TITLE), WAIT_S)
 
     def manager(self):
         """The open Add-In Manager's window, or None when none came."""

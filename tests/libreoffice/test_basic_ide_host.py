@@ -43,6 +43,7 @@ class BasicIdeTest(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.before_ide()
         self.ide = IdeDriver(self.session)
+        self.addCleanup(self.ide.close_manager)
         self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
 
     def before_office(self, session):
@@ -138,6 +139,7 @@ class FreshUserTest(BasicIdeTest):
                                           system_data=os.environ["TARVIX_TEST_SHARE"])
         self.addCleanup(self.session.close)
         self.ide = IdeDriver(self.session)
+        self.addCleanup(self.ide.close_manager)
         self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
 
     def test_add_ins_is_enabled_from_the_first_moment(self):
