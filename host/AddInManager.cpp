@@ -59,6 +59,7 @@ void AddInManager::List(const QList<AddInDescription>& addIns, const QStringList
   const QSignalBlocker quiet(list_);
   list_->clear();
   items_.clear();
+  items_.reserve(addIns.size());
   QList<QTreeWidgetItem*> items;
   items.reserve(addIns.size());
   for (const AddInDescription& addIn : addIns) {

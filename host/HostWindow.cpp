@@ -65,9 +65,7 @@ void HostWindow::ConnectSavedAddIns() {
 
 void HostWindow::OpenManager() {
   if (!manager_) {
-    // Made afresh at each opening, so that it opens centred on the window where it is now.
     manager_ = new AddInManager(this);
-    manager_->setAttribute(Qt::WA_DeleteOnClose);
     connect(manager_, &AddInManager::SwitchRequested, addIns_, &HostedAddIns::Switch);
   }
   manager_->List(HostedAddIns::Listed(), addIns_->Connected());

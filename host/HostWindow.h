@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QMainWindow>
-#include <QPointer>
 
 class QMenu;
 
@@ -38,7 +37,7 @@ class HostWindow : public QMainWindow {
   QMenu* addInsMenu_;
   HostApplication* application_;
   HostedAddIns* addIns_;
-  QPointer<AddInManager> manager_;  // while it is open
+  AddInManager* manager_ = nullptr;
 };
 
 }  // namespace tarvix

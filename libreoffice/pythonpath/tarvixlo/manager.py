@@ -11,7 +11,7 @@ from com.sun.star.awt.Key import ESCAPE, RETURN, SPACE
 from com.sun.star.awt.PosSize import POS
 from com.sun.star.awt.grid import XGridSelectionListener
 
-from tarvixlo import host
+from tarvixlo import host, mainthread
 
 TITLE = "Add-In Manager"
 # Sizes in the dialog's own units (application font), as LibreOffice's dialogs are laid out.
@@ -123,6 +123,7 @@ class Manager:
 
     def __init__(self, ctx, frame, listing):
         smgr = ctx.ServiceManager
+        self._ctx = ctx
         self._host = host.instance()
         self._prog_ids = [prog_id for prog_id, _connected, _name, _comment in listing]
         self._rows = {prog_id: row for row, prog_id in enumerate(self._prog_ids)}
@@ -267,4 +268,6 @@ class Manager:
         Manager._open = None
         self._host.state_listeners.remove(self.show_connected)
         self._dialog.setVisible(False)
-        self._dialog.dispose()
+        # Later, on the main thread: a dialog disposed from within one of its own controls'
+        # events, such as its Close button's, leaves LibreOffice waiting for itself.
+        mainthread.later(self._ctx, self._dialog.dispose)
