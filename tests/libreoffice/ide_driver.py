@@ -170,16 +170,13 @@ class IdeDriver:
         return texts
 
     def close_manager(self):
-        """Closes the Add-In Manager by its Close button, when it is open. LibreOffice 7.4 corrupts
-        its memory when it ends with a grid open whose accessible objects were asked for."""
-        manager = self.window_titled(MANAGER_TITLE)
-        if not manager:
+        """Closes the Add-In Manager with Esc, as a user does, when it is open. LibreOffice 7.4
+        corrupts its memory when it ends with a grid open whose accessible objects were asked
+        for, and now and then when a grid's dialog closes by an accessible action."""
+        windows = self.session.windows_named(MANAGER_TITLE)
+        if not windows:
             return
-        dialog = manager.getAccessibleContext()
-        for index in range(dialog.getAccessibleChildCount()):
-            context = context_of(dialog.getAccessibleChild(index))
-            if context.getAccessibleRole() == PUSH_BUTTON and context.getAccessibleName() == "Close":
-                context.doAccessibleAction(0)
+        self.session.xdotool("windowfocus", "--sync", windows[0], "key", "Escape")
         wait_for(lambda: not self.window_titled(MANAGER_TITLE), WAIT_S)
 
     def manager(self):

@@ -11,7 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ide_driver import IdeDriver  # noqa: E402
+from ide_driver import IdeDriver, context_of  # noqa: E402
 from lo_session import EXTENSION, LibreOfficeSession, file_url, wait_for  # noqa: E402
 
 from com.sun.star.awt.PosSize import POSSIZE as POS_SIZE  # noqa: E402
@@ -176,6 +176,30 @@ class FreshUserTest(BasicIdeTest):
             self.session.xdotool("key", key)
             self.assertTrue(wait_for(lambda: not self.ide.window_titled("Add-In Manager"),
                                      WAIT_S), "%s did not close the manager" % key)
+
+
+class ManyAddInsTest(BasicIdeTest):
+    """More add-ins than a screen can show: the manager still fits on the screen, its Close button
+    on it, and its grid scrolls."""
+
+    ini = "[Add-Ins32]\r\n%s=1\r\n%s" % (
+        PROG_ID, "".join("TarvixTest.Key%d=0\r\n" % i for i in range(300)))
+
+    def test_the_manager_fits_on_the_screen_with_its_close_button(self):
+        self.ide.choose("vnd.tarvix:Manager")
+        manager = self.ide.manager()
+        self.assertIsNotNone(manager, "the manager did not open")
+        work = self.session.create("com.sun.star.awt.Toolkit").getWorkArea()
+        dialog = manager.getAccessibleContext()
+        buttons = [context_of(dialog.getAccessibleChild(i))
+                   for i in range(dialog.getAccessibleChildCount())]
+        close = next(button for button in buttons if button.getAccessibleName() == "Close")
+        for name, context in (("the manager", dialog), ("its Close button", close)):
+            where, size = context.getLocationOnScreen(), context.getSize()
+            self.assertTrue(work.X <= where.X and where.X + size.Width <= work.X + work.Width and
+                            work.Y <= where.Y and where.Y + size.Height <= work.Y + work.Height,
+                            "%s lies at %d, %d, %d x %d, off the screen"
+                            % (name, where.X, where.Y, size.Width, size.Height))
 
 
 class PasteIntoModuleTest(BasicIdeTest):
