@@ -15,7 +15,7 @@ namespace {
 
 enum Column { kName, kComment, kIdentifier, kColumns };
 
-// Room for a few dozen add-ins and a comment of a line, before the list scrolls.
+// Room for some fifteen add-ins, with a comment of a line each, before the list scrolls.
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kNameWidth = 160;
