@@ -1,7 +1,8 @@
 // The reference host's Add-In Manager, opened from its menu until its list has painted, with
 // VB.INI holding FEW keys and with it holding MANY, the runs of both sizes taken by turns, and
 // closed after each. Prints one "manager_us_KEYS microseconds" line for each size, the median of
-// its runs. VB.INI lies in FOLDER/keys-KEYS, which the program writes.
+// its runs. VB.INI lies in FOLDER/keys-KEYS, which the program writes. The host keeps its manager
+// once made, and lists the add-ins afresh at each opening.
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
@@ -9,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ class PaintWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->parent() &&
-        qobject_cast<QTreeWidget*>(watched->parent())) {
+        qobject_cast<QTreeView*>(watched->parent())) {
       painted = true;
     }
     return false;
@@ -98,12 +99,12 @@ int main(int argc, char** argv) {
       }
       size.runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e3);
       auto* manager = window.findChild<tarvix::AddInManager*>();
-      if (manager->findChild<QTreeWidget*>()->topLevelItemCount() < size.keys) {
+      if (manager->findChild<QTreeView*>()->model()->rowCount() < size.keys) {
         std::fputs("host_manager_bench: the manager listed fewer add-ins\n", stderr);
         return 1;
       }
       manager->reject();
-      Within(kWaitMs, [&] { return !window.findChild<tarvix::AddInManager*>(); });
+      QCoreApplication::processEvents();
     }
   }
   for (Size& size : sizes) {

@@ -1,13 +1,17 @@
 #include "AddInManager.h"
 
+#include <QAbstractTableModel>
 #include <QDialogButtonBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QSet>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 namespace tarvix {
 
@@ -25,14 +29,131 @@ constexpr int kScreenMargin = 64;
 
 }  // namespace
 
-AddInManager::AddInManager(QWidget* parent) : QDialog(parent), list_(new QTreeWidget(this)) {
+// The listed add-ins as the view asks for them, row by row, so that thousands of them cost no
+// more than their list. A box that the user switches shows the state asked for, and cannot be
+// switched again, until the add-in has answered.
+class AddInManager::Rows : public QAbstractTableModel {
+ public:
+  Rows(QStringList titles, std::function<void(const QString&, bool)> switched, QObject* parent)
+      : QAbstractTableModel(parent), titles_(std::move(titles)), switched_(std::move(switched)) {}
+
+  void Reset(QList<AddInDescription> addIns, const QStringList& connected) {
+    beginResetModel();
+    addIns_ = std::move(addIns);
+    connected_ = QSet<QString>(connected.begin(), connected.end());
+    waiting_.clear();
+    rows_.clear();
+    rows_.reserve(addIns_.size());
+    for (qsizetype row = 0; row < addIns_.size(); ++row) {
+      rows_.insert(addIns_[row].progId, static_cast<int>(row));
+    }
+    endResetModel();
+  }
+
+  void Settle(const QString& progId, bool connected) {
+    const int row = rows_.value(progId, -1);
+    if (row < 0) {
+      return;
+    }
+    waiting_.remove(progId);
+    if (connected) {
+      connected_.insert(progId);
+    } else {
+      connected_.remove(progId);
+    }
+    ChangedRow(row);
+  }
+
+  void Toggle(int row) {
+    const bool on = !connected_.contains(addIns_[row].progId);
+    setData(index(row, kName), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(addIns_.size());
+  }
+
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : kColumns;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const AddInDescription& addIn = addIns_[index.row()];
+    switch (role) {
+      case Qt::DisplayRole:
+        return index.column() == kName      ? addIn.name
+               : index.column() == kComment ? addIn.comment
+                                            : addIn.progId;
+      case Qt::ToolTipRole:
+        return index.column() == kComment ? QVariant(addIn.comment) : QVariant();
+      case Qt::CheckStateRole:
+        if (index.column() == kName) {
+          return connected_.contains(addIn.progId) ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      return titles_.value(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags flags = Qt::ItemIsSelectable;
+    if (index.column() == kName) {
+      flags |= Qt::ItemIsUserCheckable;
+    }
+    if (!waiting_.contains(addIns_[index.row()].progId)) {
+      flags |= Qt::ItemIsEnabled;
+    }
+    return flags;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    const QString& progId = addIns_[index.row()].progId;
+    if (role != Qt::CheckStateRole || index.column() != kName || waiting_.contains(progId)) {
+      return false;
+    }
+    const bool on = value.toInt() == Qt::Checked;
+    waiting_.insert(progId);
+    if (on) {
+      connected_.insert(progId);
+    } else {
+      connected_.remove(progId);
+    }
+    ChangedRow(index.row());
+    switched_(progId, on);
+    return true;
+  }
+
+ private:
+  void ChangedRow(int row) { emit dataChanged(index(row, 0), index(row, kColumns - 1)); }
+
+  QStringList titles_;
+  std::function<void(const QString&, bool)> switched_;
+  QList<AddInDescription> addIns_;
+  QHash<QString, int> rows_;  // by identifier
+  QSet<QString> connected_;
+  QSet<QString> waiting_;  // switched, without the add-in's answer yet
+};
+
+AddInManager::AddInManager(QWidget* parent)
+    : QDialog(parent),
+      list_(new QTreeView(this)),
+      rows_(new Rows(
+          {tr("Name"), tr("Comment"), tr("Identifier")},
+          [this](const QString& progId, bool on) { emit SwitchRequested(progId, on); }, this)) {
   setWindowTitle(tr("Add-In Manager"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(tr("&Available Add-Ins:"), this);
   label->setBuddy(list_);
   layout->addWidget(label);
-  list_->setColumnCount(kColumns);
-  list_->setHeaderLabels({tr("Name"), tr("Comment"), tr("Identifier")});
+  list_->setModel(rows_);
   list_->setRootIsDecorated(false);
   list_->setAllColumnsShowFocus(true);
   // Thousands of rows: every row as tall as the first, and no column measured over all of them.
@@ -47,7 +168,9 @@ AddInManager::AddInManager(QWidget* parent) : QDialog(parent), list_(new QTreeWi
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(list_, &QTreeWidget::itemChanged, this, &AddInManager::ItemChanged);
+  // Closed, it keeps no rows: thousands of them are memory worth having back, and the next
+  // opening lists the add-ins afresh.
+  connect(this, &QDialog::finished, this, [this] { rows_->Reset({}, {}); });
 
   const QScreen* screen = parent ? parent->screen() : this->screen();
   resize(QSize(kWidth, kHeight)
@@ -55,33 +178,16 @@ AddInManager::AddInManager(QWidget* parent) : QDialog(parent), list_(new QTreeWi
                  QMargins(kScreenMargin, kScreenMargin, kScreenMargin, kScreenMargin))));
 }
 
+AddInManager::~AddInManager() = default;
+
 void AddInManager::List(const QList<AddInDescription>& addIns, const QStringList& connected) {
-  const QSignalBlocker quiet(list_);
-  list_->clear();
-  items_.clear();
-  items_.reserve(addIns.size());
-  QList<QTreeWidgetItem*> items;
-  items.reserve(addIns.size());
-  for (const AddInDescription& addIn : addIns) {
-    auto* item = new QTreeWidgetItem({addIn.name, addIn.comment, addIn.progId});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(kName, connected.contains(addIn.progId) ? Qt::Checked : Qt::Unchecked);
-    item->setToolTip(kComment, addIn.comment);
-    items.append(item);
-    items_.insert(addIn.progId, item);
-  }
-  // At once, so that the view lays out its rows once and not once for each.
-  list_->addTopLevelItems(items);
-  list_->setCurrentItem(list_->topLevelItem(0));
+  rows_->Reset(addIns, connected);
+  list_->setCurrentIndex(rows_->index(0, kName));
   list_->setFocus();
 }
 
 void AddInManager::ShowConnected(const QString& progId, bool connected) {
-  const QSignalBlocker quiet(list_);
-  if (QTreeWidgetItem* item = items_.value(progId)) {
-    item->setCheckState(kName, connected ? Qt::Checked : Qt::Unchecked);
-    item->setFlags(item->flags() | Qt::ItemIsEnabled);
-  }
+  rows_->Settle(progId, connected);
 }
 
 bool AddInManager::eventFilter(QObject* watched, QEvent* event) {
@@ -90,24 +196,12 @@ bool AddInManager::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
       static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-    QTreeWidgetItem* item = list_->currentItem();
-    if (item && item->flags().testFlag(Qt::ItemIsEnabled)) {
-      item->setCheckState(kName,
-                          item->checkState(kName) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+      rows_->Toggle(current.row());
     }
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void AddInManager::ItemChanged(QTreeWidgetItem* item, int column) {
-  if (column != kName) {
-    return;
-  }
-  // Until the add-in has answered, its box cannot be switched again.
-  const QSignalBlocker quiet(list_);
-  item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-  emit SwitchRequested(item->text(kIdentifier), item->checkState(kName) == Qt::Checked);
 }
 
 }  // namespace tarvix

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 
 #include "AddInDescription.h"
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace tarvix {
 
@@ -20,6 +18,7 @@ class AddInManager : public QDialog {
 
  public:
   explicit AddInManager(QWidget* parent);
+  ~AddInManager() override;
 
   /// Lists `addIns`, checking those whose identifier is in `connected`.
   void List(const QList<AddInDescription>& addIns, const QStringList& connected);
@@ -33,10 +32,10 @@ class AddInManager : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ItemChanged(QTreeWidgetItem* item, int column);
+  class Rows;
 
-  QTreeWidget* list_;
-  QHash<QString, QTreeWidgetItem*> items_;  // by identifier
+  QTreeView* list_;
+  Rows* rows_;
 };
 
 }  // namespace tarvix

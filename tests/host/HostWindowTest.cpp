@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <memory>
 
 #include "AddInManager.h"
@@ -72,20 +72,33 @@ class HostWindowTest : public HostSessionTest {
   }
 
   /// Chooses "Add-In Manager..." and gives its list.
-  QTreeWidget* OpenManager() {
+  QTreeView* OpenManager() {
     AddInsMenu()->actions().value(0)->trigger();
     auto* manager = window_->findChild<AddInManager*>();
-    return manager ? manager->findChild<QTreeWidget*>() : nullptr;
+    return manager ? manager->findChild<QTreeView*>() : nullptr;
   }
 
   /// The row's texts, as the manager shows them: name, comment, identifier.
-  static QStringList Row(const QTreeWidgetItem* item) {
-    return {item->text(0), item->text(1), item->text(2)};
+  static QStringList Row(const QTreeView* list, int row) {
+    const QAbstractItemModel* rows = list->model();
+    return {rows->index(row, 0).data().toString(), rows->index(row, 1).data().toString(),
+            rows->index(row, 2).data().toString()};
+  }
+
+  static Qt::CheckState Checked(const QTreeView* list, int row) {
+    return list->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
+  }
+
+  /// Checks or unchecks the row's box, as a click on it does.
+  static void Check(QTreeView* list, int row, Qt::CheckState state) {
+    list->model()->setData(list->model()->index(row, 0), state, Qt::CheckStateRole);
   }
 
   /// Until a switch has been answered and the row can be switched again.
-  static bool Answered(const QTreeWidgetItem* item) {
-    return QTest::qWaitFor([&] { return item->flags().testFlag(Qt::ItemIsEnabled); }, kWaitMs);
+  static bool Answered(const QTreeView* list, int row) {
+    return QTest::qWaitFor(
+        [&] { return list->model()->flags(list->model()->index(row, 0)) & Qt::ItemIsEnabled; },
+        kWaitMs);
   }
 
   std::unique_ptr<HostWindow> window_;
@@ -103,22 +116,21 @@ TEST_F(HostWindowTest, ConnectsTheSavedAddInsAndTheirItemsOpenTheBuilder) {
 }
 
 TEST_F(HostWindowTest, TheManagerListsVbIniAndItsBoxesSwitchTheAddInAndTheValue) {
-  QTreeWidget* list = OpenManager();
+  QTreeView* list = OpenManager();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->topLevelItemCount(), 1);
-  QTreeWidgetItem* box = list->topLevelItem(0);
-  EXPECT_EQ(Row(box), kTarvixRow) << "named and described as its description file says";
-  EXPECT_EQ(box->checkState(0), Qt::Unchecked) << "listed, not yet connected";
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(Row(list, 0), kTarvixRow) << "named and described as its description file says";
+  EXPECT_EQ(Checked(list, 0), Qt::Unchecked) << "listed, not yet connected";
 
-  box->setCheckState(0, Qt::Checked);
+  Check(list, 0, Qt::Checked);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) != nullptr; }, kWaitMs));
-  ASSERT_TRUE(Answered(box));
+  ASSERT_TRUE(Answered(list, 0));
   EXPECT_TRUE(Ini().contains("TarvixTool.TVXClass=1"));
 
-  box->setCheckState(0, Qt::Unchecked);
+  Check(list, 0, Qt::Unchecked);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) == nullptr; }, kWaitMs));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Ini().contains("TarvixTool.TVXClass=0"); }, kWaitMs));
-  EXPECT_EQ(box->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Checked(list, 0), Qt::Unchecked);
 }
 
 TEST_F(HostWindowTest, AFreshUserFindsTheInstalledAddInListedByNameWithoutAFirstStart) {
@@ -129,15 +141,14 @@ TEST_F(HostWindowTest, AFreshUserFindsTheInstalledAddInListedByNameWithoutAFirst
   window_->ConnectSavedAddIns();
   EXPECT_EQ(Ini(), "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n") << "registered at the start";
 
-  QTreeWidget* list = OpenManager();
+  QTreeView* list = OpenManager();
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->topLevelItemCount(), 1);
-  QTreeWidgetItem* row = list->topLevelItem(0);
-  EXPECT_EQ(Row(row), kTarvixRow);
-  EXPECT_EQ(row->checkState(0), Qt::Unchecked);
-  row->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(Row(list, 0), kTarvixRow);
+  EXPECT_EQ(Checked(list, 0), Qt::Unchecked);
+  Check(list, 0, Qt::Checked);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) != nullptr; }, kWaitMs));
-  EXPECT_TRUE(Answered(row));
+  EXPECT_TRUE(Answered(list, 0));
 }
 
 TEST_F(HostWindowTest, TheManagerIsWorkedByKeysAloneSpaceSwitchingTheFocusedAddIn) {
@@ -145,31 +156,30 @@ TEST_F(HostWindowTest, TheManagerIsWorkedByKeysAloneSpaceSwitchingTheFocusedAddI
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ini.write("[Add-Ins32]\r\nTarvixTest.Other=0\r\nTarvixTool.TVXClass=0\r\n");
   ini.close();
-  QTreeWidget* list = OpenManager();
+  QTreeView* list = OpenManager();
   ASSERT_NE(list, nullptr);
   auto* manager = window_->findChild<AddInManager*>();
   EXPECT_EQ(manager->focusWidget(), list) << "Space works from the first key on";
-  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  EXPECT_EQ(list->currentIndex().row(), 0);
 
   // Down to the add-in, in the comment's column, where the view itself has no check box to switch.
   QTest::keyClick(list, Qt::Key_Down);
-  QTreeWidgetItem* row = list->topLevelItem(1);
-  ASSERT_EQ(list->currentItem(), row);
-  list->setCurrentItem(row, 1);
+  ASSERT_EQ(list->currentIndex().row(), 1);
+  list->setCurrentIndex(list->model()->index(1, 1));
   QTest::keyClick(list, Qt::Key_Space);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) != nullptr; }, kWaitMs));
-  ASSERT_TRUE(Answered(row));
-  EXPECT_EQ(row->checkState(0), Qt::Checked);
-  EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked) << "only the focused add-in";
+  ASSERT_TRUE(Answered(list, 1));
+  EXPECT_EQ(Checked(list, 1), Qt::Checked);
+  EXPECT_EQ(Checked(list, 0), Qt::Unchecked) << "only the focused add-in";
 
   QTest::keyClick(list, Qt::Key_Space);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Item(QStringLiteral("Tarvix")) == nullptr; }, kWaitMs));
-  ASSERT_TRUE(Answered(row));
-  EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+  ASSERT_TRUE(Answered(list, 1));
+  EXPECT_EQ(Checked(list, 1), Qt::Unchecked);
 
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
     SCOPED_TRACE(QKeySequence(key).toString().toStdString());
-    QTreeWidget* opened = OpenManager();
+    QTreeView* opened = OpenManager();
     ASSERT_NE(opened, nullptr);
     auto* open = window_->findChild<AddInManager*>();
     ASSERT_TRUE(open->isVisible());
@@ -191,7 +201,7 @@ TEST_F(HostWindowTest, TheManagerOpensCentredOnTheWindowWhereverItIsAndFitsOnThe
   for (const QPoint& where : {QPoint(20, 30), QPoint(140, 110)}) {
     SCOPED_TRACE(where.x());
     window_->move(where);
-    QTreeWidget* list = OpenManager();
+    QTreeView* list = OpenManager();
     ASSERT_NE(list, nullptr);
     auto* manager = window_->findChild<AddInManager*>();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
@@ -203,7 +213,7 @@ TEST_F(HostWindowTest, TheManagerOpensCentredOnTheWindowWhereverItIsAndFitsOnThe
     EXPECT_TRUE(screen.contains(manager->frameGeometry()));
     const auto* close = manager->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
     EXPECT_TRUE(screen.contains(QRect(close->mapToGlobal(QPoint()), close->size())));
-    EXPECT_EQ(list->topLevelItemCount(), 2001) << "the keys and the described add-in";
+    EXPECT_EQ(list->model()->rowCount(), 2001) << "the keys and the described add-in";
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
     manager->reject();
     QTest::qWait(10);  // as the event loop passes before the next opening
