@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--automation", automation,
                "Serve TarvixTool.TVXClass to development environments on the session bus");
   cli.add_flag("--regserver", regserver,
-               "Write the session bus's service file, so that the bus can start the add-in");
-  cli.add_flag("--unregserver", unregserver, "Remove that service file");
+               "Write the session bus's service file, so that the bus can start the add-in, and "
+               "the add-in's description, by which hosts list it");
+  cli.add_flag("--unregserver", unregserver, "Remove those two files");
   std::string dialectName(tarvix::DialectName(tarvix::Dialect::Vb4));
   cli.add_option("--dialect", dialectName, "The Basic the builder writes: vb4 | vb6 | libreoffice")
       ->capture_default_str();

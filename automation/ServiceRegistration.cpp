@@ -60,15 +60,49 @@ bool IsUtf8(const std::string& text) {
   return !decoder.hasError();
 }
 
-}  // namespace
-
-std::string ServiceRegistration::ServiceFilePath() {
+QString DataHome() {
   // A relative XDG_DATA_HOME is ignored, as XDG has it.
   QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
   if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
     dataHome = QDir::homePath() + QStringLiteral("/.local/share");
   }
-  return (dataHome + QStringLiteral("/dbus-1/services/") + QLatin1String(kFileName)).toStdString();
+  return dataHome;
+}
+
+// Writes `text` as the whole of the file at `path`, making its folder; on failure, the sentence.
+std::optional<std::string> Written(const QString& path, QByteArrayView text) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    return "Tarvix could not create the folder " + folder.toStdString() + ".";
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), text.size()) != text.size() ||
+      !file.commit()) {
+    return "Tarvix could not write " + path.toStdString() + ": " +
+           file.errorString().toStdString() + ".";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Removed(const QString& path) {
+  QFile file(path);
+  if (file.exists() && !file.remove()) {
+    return "Tarvix could not remove " + path.toStdString() + ": " +
+           file.errorString().toStdString() + ".";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ServiceRegistration::ServiceFilePath() {
+  return (DataHome() + QStringLiteral("/dbus-1/services/") + QLatin1String(kFileName))
+      .toStdString();
+}
+
+std::string ServiceRegistration::DescriptionFilePath() {
+  return (DataHome() + QStringLiteral("/tarvix/add-ins/") + QLatin1String(kDescriptionName))
+      .toStdString();
 }
 
 std::optional<std::string> ServiceRegistration::ServiceFileText(const std::string& executable) {
@@ -86,29 +120,20 @@ std::optional<std::string> ServiceRegistration::Register(const std::string& exec
         "The session bus cannot start Tarvix from a path that is not UTF-8 text; "
         "move the program to a folder whose name is.");
   }
-  const QString path = QString::fromStdString(ServiceFilePath());
-  const QString folder = QFileInfo(path).absolutePath();
-  if (!QDir().mkpath(folder)) {
-    return "Tarvix could not create the folder " + folder.toStdString() + ".";
+  if (std::optional<std::string> failure =
+          Written(QString::fromStdString(ServiceFilePath()), QByteArrayView(*text))) {
+    return failure;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text->data(), static_cast<qint64>(text->size())) !=
-          static_cast<qint64>(text->size()) ||
-      !file.commit()) {
-    return "Tarvix could not write " + path.toStdString() + ": " +
-           file.errorString().toStdString() + ".";
-  }
-  return std::nullopt;
+  QFile description(QStringLiteral(":/tarvix/") + QLatin1String(kDescriptionName));
+  description.open(QIODevice::ReadOnly);
+  return Written(QString::fromStdString(DescriptionFilePath()), description.readAll());
 }
 
 std::optional<std::string> ServiceRegistration::Unregister() {
-  QFile file(QString::fromStdString(ServiceFilePath()));
-  if (file.exists() && !file.remove()) {
-    return "Tarvix could not remove " + file.fileName().toStdString() + ": " +
-           file.errorString().toStdString() + ".";
-  }
-  return std::nullopt;
+  std::optional<std::string> failure = Removed(QString::fromStdString(ServiceFilePath()));
+  const std::optional<std::string> descriptionFailure =
+      Removed(QString::fromStdString(DescriptionFilePath()));
+  return failure ? failure : descriptionFailure;
 }
 
 }  // namespace tarvix

@@ -7,9 +7,14 @@
    add-in's answer, against the same round trip from tarvix-host's menu (target: 1.5 times).
    The answer comes to the host's D-Bus side, the bridge, which stamps it on the machine's
    monotonic clock: that is where tarvix-host's round trip ends too. The time until the extension
-   has heard of it, a pipe and a thread later, is printed beside it.
+   has heard of it, a pipe and a thread later, is printed beside it;
+4. the Add-In Manager's opening, from its dispatch until its window is on the screen, with 20 000
+   keys in VB.INI against 200 (target: at most 10 times);
+5. an IDE command dispatched while that manager of 20 000 add-ins is open, against the same
+   command with no manager open (target: at most 2 times).
 Run by bench/libreoffice-host.sh as an ordinary user, like the tests."""
 
+import faulthandler
 import os
 import statistics
 import subprocess
@@ -17,16 +22,22 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ide_driver import IdeDriver  # noqa: E402
+from ide_driver import MANAGER_TITLE, IdeDriver  # noqa: E402
 from lo_session import LibreOfficeSession, wait_for  # noqa: E402
 
 PROG_ID = "TarvixTool.TVXClass"
+# The add-ins' names in the manager: the add-in's from its description, installed as the package
+# installs it, and the hung one's, which has none, its identifier.
+NAMES = {PROG_ID: "Tarvix", "TarvixTest.Hung": "TarvixTest.Hung"}
 HUNG = "TarvixTest.Hung"
+FEW_KEYS = 200
+MANY_KEYS = 20000
 ROUNDS = int(os.environ.get("ROUNDS", "5"))
 ONLY = os.environ.get("ONLY")
 DISPATCHES = 20
 CLICKS = 200
 WAIT_S = 30
+HANG_DUMP_S = 300
 IDE_COMMAND = ".uno:ObjectCatalog"
 
 # Runs inside LibreOffice, so that the round trip starts at the dispatch itself.
@@ -43,9 +54,10 @@ def round_trips(count):
     frames = desktop.getFrames()
     ide = [frames.getByIndex(i) for i in range(frames.getCount())
            if modules.identify(frames.getByIndex(i)) == "com.sun.star.script.BasicIDE"][0]
-    path = [p for p, caption in the_host.items() if caption == "Tarvix"][0]
+    place = [i for i, (_path, caption) in enumerate(the_host.items(), 1)
+             if caption == "Tarvix"][0]
     url = URL()
-    url.Complete = commands.item_command(path)
+    url.Complete = commands.item_command(place)
     dispatch = ide.queryDispatch(url, "_self", 0)
     times = []
     for _ in range(int(count)):
@@ -74,9 +86,9 @@ class Bench:
     def __init__(self):
         programs = os.environ["TARVIX_TEST_PROGRAMS"]
         self.programs = programs
-        ini = "[Add-Ins32]\r\n%s=0\r\n%s=1\r\n" % (HUNG, PROG_ID)
-        self.session = LibreOfficeSession(ini, self._start_hung_add_in,
-                                          add_in=os.path.join(programs, "addin_paint_bench"))
+        self.session = LibreOfficeSession(self.ini(0), self._start_hung_add_in,
+                                          add_in=os.path.join(programs, "addin_paint_bench"),
+                                          system_data=os.environ["TARVIX_TEST_SHARE"])
         self.paint_log = os.path.join(self.session.folder, "paint.log")
         self.session.env["TARVIX_PAINT_LOG"] = self.paint_log
         self.ide = IdeDriver(self.session)
@@ -96,13 +108,22 @@ class Bench:
             env=session.env, stdout=subprocess.PIPE)
         self.hung.stdout.readline()
 
+    @staticmethod
+    def ini(keys):
+        """VB.INI with the hung add-in at "0", the add-in at "1", and `keys` more at "0"."""
+        return "[Add-Ins32]\r\n%s=0\r\n%s=1\r\n%s" % (
+            HUNG, PROG_ID, "".join("TarvixBench.Key%d=0\r\n" % i for i in range(keys)))
+
     def close(self):
+        self.ide.close_manager()
         self.session.close()
         self.hung.kill()
         self.hung.wait()
 
     def switch(self, prog_id):
-        box = self.ide.manager_box(prog_id)
+        if not self.ide.window_titled(MANAGER_TITLE):
+            self.ide.choose("vnd.tarvix:Manager")
+        box = self.ide.manager_box(NAMES[prog_id])
         box.doAccessibleAction(0)
         return box
 
@@ -209,16 +230,59 @@ class Bench:
         return met
 
 
+    # 4
+    def manager_open_ms(self, keys):
+        """One opening of the manager with `keys` more keys in VB.INI, which the bridge reads at
+        each listing; the manager is closed again after it."""
+        with open(self.session.ini_path, "wb") as ini:
+            ini.write(self.ini(keys).encode("cp1252"))
+        started = time.perf_counter()
+        self.ide.choose("vnd.tarvix:Manager")
+        if not wait_for(lambda: self.session.windows_named(MANAGER_TITLE), WAIT_S * 4, 0.002):
+            raise RuntimeError("the manager did not open")
+        opened = (time.perf_counter() - started) * 1e3
+        self.ide.close_manager()
+        return opened
+
+    def manager_opening(self):
+        self.ide.close_manager()
+        few, many = [], []
+        for _ in range(ROUNDS):
+            few.append(self.manager_open_ms(FEW_KEYS))
+            many.append(self.manager_open_ms(MANY_KEYS))
+        return report("Add-In Manager opening, %d keys" % MANY_KEYS, statistics.median(many),
+                      statistics.median(few), "ms", 10)
+
+    # 5
+    def dispatch_with_manager(self):
+        self.ide.close_manager()
+        with open(self.session.ini_path, "wb") as ini:
+            ini.write(self.ini(MANY_KEYS).encode("cp1252"))
+        closed, open_ = [], []
+        for _ in range(ROUNDS):
+            closed.append(self.dispatch_ms())
+            self.ide.choose("vnd.tarvix:Manager")
+            if not wait_for(lambda: self.session.windows_named(MANAGER_TITLE), WAIT_S * 4):
+                raise RuntimeError("the manager did not open")
+            open_.append(self.dispatch_ms())
+            self.ide.close_manager()
+        return report("IDE dispatch, %d add-ins in the manager" % MANY_KEYS,
+                      statistics.median(open_), statistics.median(closed), "ms", 2)
+
+
 def main():
     bench = Bench()
     try:
         results = [measure() for name, measure in (
             ("hang", bench.dispatch_while_hung), ("paint", bench.entry_to_first_paint),
-            ("round-trip", bench.round_trip)) if ONLY in (None, name)]
+            ("round-trip", bench.round_trip), ("manager", bench.manager_opening),
+            ("manager-dispatch", bench.dispatch_with_manager)) if ONLY in (None, name)]
     finally:
         bench.close()
     return 0 if all(results) else 1
 
 
 if __name__ == "__main__":
+    # A step that hangs shows where, in every thread.
+    faulthandler.dump_traceback_later(HANG_DUMP_S)
     sys.exit(main())

@@ -1,10 +1,12 @@
 #include "AddInsSection.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Profile.h"
+#include "ProfileLock.h"
 
 namespace tarvix {
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr char kFile[] = "VB.INI";
 constexpr char kSection[] = "Add-Ins32";
+constexpr char kMissing[] = "NotFound";
+constexpr char kRegistered[] = "0";
 
 }  // namespace
 
@@ -38,6 +42,18 @@ QStringList AddInsSection::KeysWith(const QString& value) {
 
 bool AddInsSection::Write(const QString& key, const QString& value) {
   return WriteProfileString(kFile, kSection, key.toStdString(), value.toStdString());
+}
+
+bool AddInsSection::Register(const QString& key) {
+  const std::string name = key.toStdString();
+  // The read and the write it decides on are one step under the file's lock, so that a value
+  // another program writes between them is not overwritten.
+  const ProfileLock lock(kFile);
+  const std::optional<std::string> value = ReadProfileString(kFile, kSection, name);
+  if (value && *value != kMissing) {
+    return true;
+  }
+  return WriteProfileString(kFile, kSection, name, kRegistered);
 }
 
 }  // namespace tarvix

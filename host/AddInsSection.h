@@ -14,6 +14,10 @@ class AddInsSection {
   static QStringList KeysWith(const QString& value);
   /// False when the file could not be written.
   static bool Write(const QString& key, const QString& value);
+  /// Writes "0" for `key` when the section does not name it yet, or names it with "NotFound",
+  /// exactly as the add-in's start-up registration does; any other value stays. False when that
+  /// write failed.
+  static bool Register(const QString& key);
 };
 
 }  // namespace tarvix

@@ -118,9 +118,10 @@ void HostBridge::Handle(const QStringList& fields) {
     const QSet<QString> connected(connectedNow.begin(), connectedNow.end());
     // One write for many lines, not one for each: the environment reads them all before it
     // shows the list.
-    for (const QString& progId : HostedAddIns::Listed()) {
-      Queue({QStringLiteral("addin"), progId,
-             connected.contains(progId) ? kOn : QStringLiteral("0")});
+    for (const AddInDescription& addIn : HostedAddIns::Listed()) {
+      Queue({QStringLiteral("addin"), addIn.progId,
+             connected.contains(addIn.progId) ? kOn : QStringLiteral("0"), addIn.name,
+             addIn.comment});
     }
     Send({QStringLiteral("listed")});
   } else if (command == QLatin1String("switch") && fields.size() == 3) {

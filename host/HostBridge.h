@@ -23,13 +23,15 @@ class HostMenuLine;
 ///   code-selection <request> <startLine> <startColumn> <endLine> <endColumn> <cursorLine>
 ///   <cursorColumn> <text> | code-selection <request> none | code-replaced <request> <1|0>
 /// Out, on standard output: ready | item-added <item> <caption> | item-removed <item> |
-///   addin <progId> <1|0> ... listed | state <progId> <1|0> | failed <title> <sentence> |
-///   code-selection <request> |
+///   addin <progId> <1|0> <name> <comment> ... listed | state <progId> <1|0> |
+///   failed <title> <sentence> | code-selection <request> |
 ///   code-replace <request> <startLine> <startColumn> <endLine> <endColumn> <expected> <text> |
 ///   bye
-/// The code lines serve the code pane (see BridgeCodeWindow): each code-selection or
-/// code-replace out is answered by the line in with its <request>, a number unique while the
-/// bridge runs; "none" says that no Basic module window is active.
+/// where an add-in's name and comment are its description's (see AddInDescription), and an
+/// add-in without one is named by its identifier, with an empty comment. The code lines serve
+/// the code pane (see BridgeCodeWindow): each code-selection or code-replace out is answered by
+/// the line in with its <request>, a number unique while the bridge runs; "none" says that no
+/// Basic module window is active.
 /// and, for tests and benchmarks alone, with kReportAnswersVariable set: answered <item> <when>,
 /// where <when> is the moment the add-in's answer to the click came, in nanoseconds of the
 /// machine's monotonic clock (CLOCK_MONOTONIC).

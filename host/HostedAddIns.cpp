@@ -1,5 +1,7 @@
 #include "HostedAddIns.h"
 
+#include <QHash>
+
 #include "AddInsSection.h"
 #include "HostedAddIn.h"
 
@@ -15,8 +17,28 @@ const QString kOff = QStringLiteral("0");
 HostedAddIns::HostedAddIns(const QDBusConnection& connection, QObject* parent)
     : QObject(parent), connection_(connection) {}
 
-QStringList HostedAddIns::Listed() {
-  return AddInsSection::Keys();
+QList<AddInDescription> HostedAddIns::Listed() {
+  const QList<AddInDescription> descriptions = AddInDescription::ReadAll();
+  // VB.INI's keys match whatever their case, as the profile functions read them.
+  QHash<QString, const AddInDescription*> unlisted;
+  for (const AddInDescription& description : descriptions) {
+    unlisted.insert(description.progId.toCaseFolded(), &description);
+  }
+  QList<AddInDescription> listed;
+  const auto add = [&listed](const QString& progId, const AddInDescription* description) {
+    const bool named = description && !description->name.isEmpty();
+    listed.append({progId, named ? description->name : progId,
+                   description ? description->comment : QString()});
+  };
+  for (const QString& key : AddInsSection::Keys()) {
+    add(key, unlisted.take(key.toCaseFolded()));
+  }
+  for (const AddInDescription& description : descriptions) {
+    if (unlisted.contains(description.progId.toCaseFolded())) {
+      add(description.progId, &description);
+    }
+  }
+  return listed;
 }
 
 QStringList HostedAddIns::Connected() const {
@@ -72,6 +94,9 @@ void HostedAddIns::Ended(HostedAddIn* addIn) {
 }
 
 void HostedAddIns::ConnectSaved() {
+  for (const AddInDescription& description : AddInDescription::ReadAll()) {
+    AddInsSection::Register(description.progId);
+  }
   for (const QString& progId : AddInsSection::KeysWith(kOn)) {
     AddIn(progId)->Connect();
   }

@@ -6,24 +6,32 @@
 #include <QSet>
 #include <QStringList>
 
+#include "AddInDescription.h"
+
 namespace tarvix {
 
 class HostedAddIn;
 
-/// The host's add-ins, by programmatic identifier, kept in step with VB.INI: the user's switches
-/// write "1" or "0" there once the add-in has answered, and the host's start connects every "1".
+/// The host's add-ins, by programmatic identifier, kept in step with VB.INI: the host's start
+/// writes "0" there for each described add-in that VB.INI does not name yet and connects every
+/// "1", and the user's switches write "1" or "0" once the add-in has answered.
 class HostedAddIns : public QObject {
   Q_OBJECT
 
  public:
   HostedAddIns(const QDBusConnection& connection, QObject* parent);
 
-  /// The keys of VB.INI's section, whether connected or not.
-  static QStringList Listed();
+  /// Every add-in the managers list, as they show it: the keys of VB.INI's section in the file's
+  /// order, whether connected or not, then the described add-ins that VB.INI does not name (when
+  /// it could not be written); each with its description's name and comment, and one without a
+  /// description (or a name) named by its identifier.
+  static QList<AddInDescription> Listed();
   /// The add-ins connected now.
   QStringList Connected() const;
 
-  /// Connects the add-ins whose value in VB.INI is "1".
+  /// The host's start: writes "0" into VB.INI for each described add-in that it does not name yet
+  /// or names with "NotFound", as the add-in's own start does, so that an installed add-in is
+  /// listed from the first start on; then connects the add-ins whose value is "1".
   void ConnectSaved();
   /// The user switched `progId` on or off. A switch to the state it is in, or while the add-in has
   /// yet to answer the last one, changes nothing.

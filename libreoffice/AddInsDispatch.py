@@ -1,13 +1,13 @@
-"""The dispatch handler of the vnd.tarvix: commands: the Add-In Manager, and the items that
-connected add-ins put into the Basic IDE's Add-Ins menu, each of which gets a dispatch of its
-own."""
+"""The dispatch handler of the vnd.tarvix: commands: the Add-In Manager, and the entries of the
+Basic IDE's Add-Ins menu that show the items that connected add-ins put there, each of which gets
+a dispatch of its own."""
 
 import unohelper
 from com.sun.star.frame import XDispatch, XDispatchProvider
 from com.sun.star.lang import XInitialization
 
 from tarvixlo import component, commands
-from tarvixlo.itemdispatch import ItemDispatch, tell_enabled
+from tarvixlo.itemdispatch import ItemDispatch, tell_state
 from tarvixlo.manager import Manager
 
 
@@ -29,9 +29,9 @@ class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitializati
     # XDispatchProvider
     def queryDispatch(self, url, _target, _flags):
         command = url.Complete
-        item = commands.item_of(command)
-        if item is not None:
-            return ItemDispatch(item)
+        place = commands.place_of(command)
+        if place is not None:
+            return ItemDispatch(place)
         # Any other command of ours, the menu's own among them, keeps a dispatch: LibreOffice
         # shows a command without one disabled.
         return self if command.startswith(commands.PROTOCOL) else None
@@ -46,7 +46,7 @@ class AddInsDispatch(unohelper.Base, XDispatchProvider, XDispatch, XInitializati
             Manager.open(self._ctx, self._frame)
 
     def addStatusListener(self, listener, url):
-        tell_enabled(listener, url, self)
+        tell_state(listener, url, self)
 
     def removeStatusListener(self, _listener, _url):
         pass

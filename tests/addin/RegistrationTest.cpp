@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,24 +86,34 @@ class RegServerTest : public testing::Test {
     return QString::fromStdString(dataHome) +
            QStringLiteral("/dbus-1/services/TarvixTool.TVXClass.service");
   }
+  static QString DescriptionFile(const std::string& dataHome) {
+    return QString::fromStdString(dataHome) +
+           QStringLiteral("/tarvix/add-ins/TarvixTool.TVXClass.desktop");
+  }
+  static QByteArray Content(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
   TemporaryFolder home;
   Environment environment = Environment::Current();
 };
 
-TEST_F(RegServerTest, WritesAndRemovesTheServiceFileUnderXdgDataHome) {
+TEST_F(RegServerTest, WritesAndRemovesTheServiceFileAndTheDescriptionUnderXdgDataHome) {
   environment.Set("XDG_DATA_HOME", Home() + "/data");
   const QString file = ServiceFile(Home() + "/data");
+  const QString description = DescriptionFile(Home() + "/data");
 
   ASSERT_EQ(Tarvix({"--regserver"}, environment), 0);
-  QFile written(file);
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QString executable = QFileInfo(QStringLiteral(TARVIX_EXECUTABLE)).canonicalFilePath();
-  EXPECT_EQ(written.readAll().toStdString(),
+  EXPECT_EQ(Content(file).toStdString(),
             ServiceRegistration::ServiceFileText(executable.toStdString()));
+  EXPECT_EQ(Content(description), Content(QStringLiteral(TARVIX_DESCRIPTION_FILE)))
+      << "the text that an install puts into the system's data folder";
 
   ASSERT_EQ(Tarvix({"--unregserver"}, environment), 0);
   EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(QFile::exists(description));
   EXPECT_EQ(Tarvix({"--unregserver"}, environment), 0) << "nothing to remove";
 }
 
@@ -110,6 +121,29 @@ TEST_F(RegServerTest, DefaultsToTheLocalShareFolder) {
   environment.Unset("XDG_DATA_HOME");
   ASSERT_EQ(Tarvix({"--regserver"}, environment), 0);
   EXPECT_TRUE(QFile::exists(ServiceFile(Home() + "/.local/share")));
+  EXPECT_TRUE(QFile::exists(DescriptionFile(Home() + "/.local/share")));
+}
+
+TEST_F(RegServerTest, ADescriptionThatCannotBeWrittenOrRemovedFailsWithOneSentence) {
+  environment.Set("XDG_DATA_HOME", Home() + "/data");
+  QDir().mkpath(QString::fromStdString(Home() + "/data"));
+  QFile blocker(QString::fromStdString(Home() + "/data/tarvix"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  ProcessResult run = RunProgram(TARVIX_EXECUTABLE, {"--regserver"}, environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "tarvix: Tarvix could not create the folder " + Home() + "/data/tarvix/add-ins.\n");
+
+  // A description that is a folder cannot be removed; the service file goes all the same.
+  blocker.remove();
+  QDir().mkpath(DescriptionFile(Home() + "/data") + QStringLiteral("/inside"));
+  run = RunProgram(TARVIX_EXECUTABLE, {"--unregserver"}, environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("tarvix: Tarvix could not remove " +
+                                  DescriptionFile(Home() + "/data").toStdString() + ": "))
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(QFile::exists(ServiceFile(Home() + "/data")));
 }
 
 TEST_F(RegServerTest, AFolderThatCannotBeMadeFailsWithOneSentence) {

@@ -61,6 +61,7 @@ class HostBridgeTest : public HostSessionTest {
   void StartBridge(bool reportAnswers = true) {
     errors_.clear();
     QProcessEnvironment variables = session_->ProcessVariables();
+    variables.insert(QStringLiteral("XDG_DATA_DIRS"), SystemData());
     if (reportAnswers) {
       variables.insert(QLatin1String(HostBridge::kReportAnswersVariable), QStringLiteral("1"));
     }
@@ -137,6 +138,22 @@ class HostBridgeTest : public HostSessionTest {
   QByteArray errors_;
 };
 
+const QString kTarvixComment =
+    QStringLiteral("Write a Basic MsgBox statement by choosing the icon, buttons and title");
+
+/// An "addin" line; an add-in without a description is named by its identifier.
+QStringList AddInLine(const QString& progId, bool connected, const QString& name = QString(),
+                      const QString& comment = QString()) {
+  return {QStringLiteral("addin"), progId, connected ? QStringLiteral("1") : QStringLiteral("0"),
+          name.isEmpty() ? progId : name, comment};
+}
+
+/// The add-in's line, named and described as its description file says.
+QStringList TarvixLine(bool connected) {
+  return AddInLine(QStringLiteral("TarvixTool.TVXClass"), connected, QStringLiteral("Tarvix"),
+                   kTarvixComment);
+}
+
 const QStringList kAdded{QStringLiteral("item-added"), QStringLiteral("/VBExt/MenuLine/1"),
                          QStringLiteral("Tarvix")};
 const QStringList kRemoved{QStringLiteral("item-removed"), QStringLiteral("/VBExt/MenuLine/1")};
@@ -178,10 +195,29 @@ TEST_F(HostBridgeTest, ConnectsTheSavedAddInsPassesClicksOnAndListsVbIni) {
       [&] { return session_->Session().VisibleWindows("Tarvix").size() == 1; }, kWaitMs));
 
   Send("list");
-  EXPECT_EQ(NextBesidesThePane(),
-            (QStringList{QStringLiteral("addin"), QStringLiteral("TarvixTool.TVXClass"),
-                         QStringLiteral("1")}));
+  EXPECT_EQ(NextBesidesThePane(), TarvixLine(true));
   EXPECT_EQ(NextBesidesThePane(), QStringList{QStringLiteral("listed")});
+}
+
+TEST_F(HostBridgeTest, AFreshUserFindsTheInstalledAddInListedByNameAndRegisteredAtTheStart) {
+  bridge_.kill();
+  bridge_.waitForFinished(kWaitMs);
+  AsAFreshUser();
+  StartBridge();
+  Send("list");
+  EXPECT_EQ(Next(), TarvixLine(false)) << "listed before the start has registered it";
+  EXPECT_EQ(Next(), QStringList{QStringLiteral("listed")});
+  EXPECT_FALSE(QFile::exists(IniPath()));
+
+  Send("connect-saved\nlist");
+  EXPECT_EQ(Next(), TarvixLine(false));
+  EXPECT_EQ(Next(), QStringList{QStringLiteral("listed")});
+  EXPECT_EQ(Ini(), "[Add-Ins32]\r\nTarvixTool.TVXClass=0\r\n");
+
+  Send("switch\tTarvixTool.TVXClass\t1");
+  EXPECT_EQ(Next(), kAdded);
+  EXPECT_EQ(Next(), kOn);
+  EXPECT_EQ(Ini(), "[Add-Ins32]\r\nTarvixTool.TVXClass=1\r\n");
 }
 
 TEST_F(HostBridgeTest, SwitchesWriteVbIniAndTheEndOfTheInputLetsTheAddInsGoButKeepsTheirValue) {
@@ -221,10 +257,6 @@ TEST_F(HostBridgeTest, AMissingAddInIsReportedAndStaysOff) {
   EXPECT_FALSE(Ini().contains("TarvixTest.Missing"));
 }
 
-QStringList AddInLine(const QString& progId, bool connected) {
-  return {QStringLiteral("addin"), progId, connected ? QStringLiteral("1") : QStringLiteral("0")};
-}
-
 TEST_F(HostBridgeTest, ConnectsAndListsAVbIniOfManyKeysAsTheProfileLayerReadsIt) {
   // Many keys at "0" around the add-in's quoted and blank-padded "1", a later spelling of it in
   // another case (the first one counts), a missing add-in at "1", comments, and a second section
@@ -235,7 +267,7 @@ TEST_F(HostBridgeTest, ConnectsAndListsAVbIniOfManyKeysAsTheProfileLayerReadsIt)
   for (int i = 0; i < kManyKeys; ++i) {
     if (i == kManyKeys / 2) {
       ini += "  TarvixTool.TVXClass = \"1\"  \r\n; between the keys\r\nTarvixTest.Missing=1\r\n";
-      listing.append(AddInLine(QStringLiteral("TarvixTool.TVXClass"), true));
+      listing.append(TarvixLine(true));
       listing.append(AddInLine(QStringLiteral("TarvixTest.Missing"), false));
     }
     const QString key = QStringLiteral("TarvixTest.Key%1").arg(i);
@@ -279,7 +311,7 @@ TEST_F(HostBridgeTest, ConnectsAndListsAVbIniOfManyKeysAsTheProfileLayerReadsIt)
 }
 
 TEST_F(HostBridgeTest, LeavesOutLinesOverTheLimitUpToTheirEndAndServesTheLinesAfterThem) {
-  const QStringList listing = AddInLine(QStringLiteral("TarvixTool.TVXClass"), false);
+  const QStringList listing = TarvixLine(false);
   const QStringList listed{QStringLiteral("listed")};
   // A list command padded by extra fields to `size` bytes, which list does not read.
   const auto list = [](qsizetype size) { return "list\t" + QByteArray(size - 5, 'x') + '\n'; };

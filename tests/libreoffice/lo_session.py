@@ -4,7 +4,8 @@ this user, and a UNO connection to the office, with the Basic IDE open.
 
 Nothing of Tarvix that the machine has installed takes part: the bus reads no service folder but
 the session's own, the office sees none of the machine's bundled or shared extensions (unless a
-test asks for the bundled ones), and the build's programs come first on the PATH."""
+test asks for the bundled ones), the hosts read add-ins' descriptions from no system data folder
+but the session's (XDG_DATA_DIRS), and the build's programs come first on the PATH."""
 
 import os
 import re
@@ -83,11 +84,14 @@ def file_url(path):
 
 
 class LibreOfficeSession:
-    def __init__(self, vb_ini, before_office=None, add_in=None, bundled_extensions=False):
-        """`vb_ini` is the text of VB.INI; `before_office(session)` runs once the bus is up;
-        `add_in` is the program the bus starts with --automation for TarvixTool.TVXClass, by
-        default the tarvix that --regserver registers; `bundled_extensions` lets the office see
-        the extensions bundled with the machine's LibreOffice, as a user's office does."""
+    def __init__(self, vb_ini, before_office=None, add_in=None, bundled_extensions=False,
+                 system_data=None):
+        """`vb_ini` is the text of VB.INI, or None for none; `before_office(session)` runs once
+        the bus is up; `add_in` is the program the bus starts with --automation for
+        TarvixTool.TVXClass, by default the tarvix that --regserver registers, and then runs for
+        that (given one, no tarvix runs before the office); `bundled_extensions` lets the office
+        see the extensions bundled with the machine's LibreOffice, as a user's office does;
+        `system_data` is the system's data folder, by default an empty one of the session's."""
         self.programs = os.environ["TARVIX_TEST_PROGRAMS"]
         self.folder = tempfile.mkdtemp(prefix="session.")
         self._processes = []
@@ -96,8 +100,12 @@ class LibreOfficeSession:
             env.pop(name, None)
         runtime = os.path.join(self.folder, "runtime")
         os.makedirs(runtime, mode=0o700)
+        if system_data is None:
+            system_data = os.path.join(self.folder, "system-data")
+            os.makedirs(system_data)
         env.update(XDG_RUNTIME_DIR=runtime,
                    XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                   XDG_DATA_DIRS=system_data,
                    XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                    TARVIX_HOST=os.path.join(self.programs, "tarvix-host"),
                    PATH=self.programs + os.pathsep + env.get("PATH", os.defpath),
@@ -123,10 +131,11 @@ class LibreOfficeSession:
 
     def _bring_up(self, vb_ini, before_office, add_in):
         env = self.env
-        os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "tarvix"))
         self.ini_path = os.path.join(env["XDG_CONFIG_HOME"], "tarvix", "VB.INI")
-        with open(self.ini_path, "wb") as ini:
-            ini.write(vb_ini.encode("cp1252"))
+        if vb_ini is not None:
+            os.makedirs(os.path.dirname(self.ini_path))
+            with open(self.ini_path, "wb") as ini:
+                ini.write(vb_ini.encode("cp1252"))
 
         xvfb = self._start(["Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
                             "1024x768x24"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -227,8 +236,12 @@ class LibreOfficeSession:
         return helper.executeDispatch(frame, command, "", 0, ())
 
     def read_ini(self):
-        with open(self.ini_path, "rb") as ini:
-            return ini.read().decode("cp1252")
+        """VB.INI's text; empty while there is none."""
+        try:
+            with open(self.ini_path, "rb") as ini:
+                return ini.read().decode("cp1252")
+        except FileNotFoundError:
+            return ""
 
     def windows_named(self, title):
         """The visible X11 windows whose name is `title` exactly."""

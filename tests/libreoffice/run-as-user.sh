@@ -16,6 +16,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/tests"
 cp "$build/app/tarvix" "$build/app/tarvixtl.hlp" "$build/app/tarvix-host" "$work/bin/"
 cp "$build/libreoffice/tarvix.oxt" "$work/"
+# The data files as an install puts them into the system's data folder.
+cp -r "$build/share" "$work/share"
 cp "$(dirname "$0")"/*.py "$work/tests/"
 cp -n "$(dirname "$script")"/*.py "$work/tests/"
 for program in ${TARVIX_TEST_EXTRA_PROGRAMS:-}; do
@@ -24,6 +26,7 @@ done
 chmod -R a+rX "$work"
 
 export TARVIX_TEST_PROGRAMS="$work/bin" TARVIX_TEST_OXT="$work/tarvix.oxt"
+export TARVIX_TEST_SHARE="$work/share"
 cd "$work"
 if ((EUID == 0)); then
   home="$work/home"

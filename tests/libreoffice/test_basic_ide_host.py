@@ -11,16 +11,26 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ide_driver import IdeDriver  # noqa: E402
+from ide_driver import IdeDriver, context_of  # noqa: E402
 from lo_session import EXTENSION, LibreOfficeSession, file_url, wait_for  # noqa: E402
+
+from com.sun.star.awt.PosSize import POSSIZE as POS_SIZE  # noqa: E402
 
 HANG_DUMP_S = 240
 
 WAIT_S = 30
 PROG_ID = "TarvixTool.TVXClass"
-# libreoffice-tarvix's copy, whose components have names of their own.
+# The add-in's name, from its description.
+NAME = "Tarvix"
+# libreoffice-tarvix's copy.
 BUNDLED_COPY = "/usr/lib/libreoffice/share/extensions/tarvix"
-BUNDLED_CONTROLLER = "org.ombrel.tarvix.bundled.AddInsMenuController"
+
+
+def centre(window):
+    """The centre of `window` on the screen."""
+    context = window.getAccessibleContext()
+    where, size = context.getLocationOnScreen(), context.getSize()
+    return (where.X + size.Width / 2, where.Y + size.Height / 2)
 
 
 class BasicIdeTest(unittest.TestCase):
@@ -33,6 +43,7 @@ class BasicIdeTest(unittest.TestCase):
         self.addCleanup(self.session.close)
         self.before_ide()
         self.ide = IdeDriver(self.session)
+        self.addCleanup(self.ide.close_manager)
         self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
 
     def before_office(self, session):
@@ -41,9 +52,9 @@ class BasicIdeTest(unittest.TestCase):
     def before_ide(self):
         pass
 
-    def manager_box(self, prog_id):
-        box = self.ide.manager_box(prog_id)
-        self.assertIsNotNone(box, "the Add-In Manager does not list %s" % prog_id)
+    def manager_box(self, name):
+        box = self.ide.manager_box(name)
+        self.assertIsNotNone(box, "the Add-In Manager does not list %s" % name)
         return box
 
     def assert_the_builds(self):
@@ -98,7 +109,7 @@ class SavedAddInTest(BasicIdeTest):
     def test_the_managers_box_switches_the_add_in_and_vb_ini(self):
         self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
         self.ide.choose("vnd.tarvix:Manager")
-        box = self.manager_box(PROG_ID)
+        box = self.manager_box(NAME)
         self.assertTrue(self.ide.is_checked(box))
 
         box.doAccessibleAction(0)
@@ -113,6 +124,82 @@ class SavedAddInTest(BasicIdeTest):
         self.assertTrue(wait_for(lambda: "%s=1" % PROG_ID in self.session.read_ini(), WAIT_S))
         self.assertEqual([text for text, _ in self.ide.menu_entries()].count("Tarvix"), 1)
         self.assertIsNone(self.ide.window_titled(PROG_ID), "a switch was reported as a failure")
+
+
+class FreshUserTest(BasicIdeTest):
+    """A user who has never started Tarvix, with Tarvix installed as the package installs it: no
+    VB.INI, the add-in's description in the system's data folder alone, and a bus that starts the
+    add-in, which nothing has run before the office."""
+
+    ini = None
+
+    def setUp(self):
+        programs = os.environ["TARVIX_TEST_PROGRAMS"]
+        self.session = LibreOfficeSession(None, add_in=os.path.join(programs, "tarvix"),
+                                          system_data=os.environ["TARVIX_TEST_SHARE"])
+        self.addCleanup(self.session.close)
+        self.ide = IdeDriver(self.session)
+        self.addCleanup(self.ide.close_manager)
+        self.assertIsNotNone(self.ide.ide, "the Basic IDE did not open")
+
+    def test_add_ins_is_enabled_from_the_first_moment(self):
+        # As soon as the IDE has a menu bar, before anything of the extension has run.
+        self.assertTrue(wait_for(lambda: self.ide.menu_enabled("Add-Ins") is not None, WAIT_S))
+        self.assertTrue(self.ide.menu_enabled("Add-Ins"))
+
+    def test_the_manager_lists_the_installed_add_in_by_name_and_space_switches_it_on(self):
+        self.assertTrue(wait_for(lambda: "%s=0" % PROG_ID in self.session.read_ini(), WAIT_S),
+                        "the host's start did not register the add-in: %r"
+                        % self.session.read_ini())
+        self.ide.choose("vnd.tarvix:Manager")
+        self.assertEqual(self.ide.manager_names(), [NAME])
+        box = self.manager_box(NAME)
+        self.assertFalse(self.ide.is_checked(box))
+        self.session.xdotool("key", "space")
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S),
+                        "Space did not connect the add-in")
+        self.assertTrue(wait_for(lambda: "%s=1" % PROG_ID in self.session.read_ini(), WAIT_S))
+        self.assertTrue(wait_for(lambda: self.ide.is_checked(box), WAIT_S))
+
+    def test_the_manager_opens_centred_on_the_ide_and_enter_and_esc_close_it(self):
+        self.ide.ide.getContainerWindow().setPosSize(80, 60, 700, 560, POS_SIZE)
+        for key in ("Return", "Escape"):
+            self.ide.choose("vnd.tarvix:Manager")
+            manager = self.ide.manager()
+            self.assertIsNotNone(manager, key)
+            ide_centre = centre(self.ide.ide.getContainerWindow())
+            manager_centre = centre(manager)
+            for axis in range(2):
+                self.assertLessEqual(abs(manager_centre[axis] - ide_centre[axis]), 2,
+                                     "%s: the manager's centre is at %s, the IDE's at %s"
+                                     % (key, manager_centre, ide_centre))
+            self.session.xdotool("key", key)
+            self.assertTrue(wait_for(lambda: not self.ide.window_titled("Add-In Manager"),
+                                     WAIT_S), "%s did not close the manager" % key)
+
+
+class ManyAddInsTest(BasicIdeTest):
+    """More add-ins than a screen can show: the manager still fits on the screen, its Close button
+    on it, and its grid scrolls."""
+
+    ini = "[Add-Ins32]\r\n%s=1\r\n%s" % (
+        PROG_ID, "".join("TarvixTest.Key%d=0\r\n" % i for i in range(300)))
+
+    def test_the_manager_fits_on_the_screen_with_its_close_button(self):
+        self.ide.choose("vnd.tarvix:Manager")
+        manager = self.ide.manager()
+        self.assertIsNotNone(manager, "the manager did not open")
+        work = self.session.create("com.sun.star.awt.Toolkit").getWorkArea()
+        dialog = manager.getAccessibleContext()
+        buttons = [context_of(dialog.getAccessibleChild(i))
+                   for i in range(dialog.getAccessibleChildCount())]
+        close = next(button for button in buttons if button.getAccessibleName() == "Close")
+        for name, context in (("the manager", dialog), ("its Close button", close)):
+            where, size = context.getLocationOnScreen(), context.getSize()
+            self.assertTrue(work.X <= where.X and where.X + size.Width <= work.X + work.Width and
+                            work.Y <= where.Y and where.Y + size.Height <= work.Y + work.Height,
+                            "%s lies at %d, %d, %d x %d, off the screen"
+                            % (name, where.X, where.Y, size.Width, size.Height))
 
 
 class PasteIntoModuleTest(BasicIdeTest):
@@ -190,14 +277,16 @@ class FailingAddInsTest(BasicIdeTest):
                              "the hang was not reported")
 
         self.ide.choose("vnd.tarvix:Manager")
-        for prog_id, connected in (("TarvixTest.Missing", False), ("TarvixTest.Hung", False),
-                                   (PROG_ID, True)):
-            self.assertEqual(self.ide.is_checked(self.manager_box(prog_id)), connected, prog_id)
+        # Add-ins without a description are named by their identifiers.
+        self.assertEqual(self.ide.manager_names(), ["TarvixTest.Missing", "TarvixTest.Hung", NAME])
+        for name, connected in (("TarvixTest.Missing", False), ("TarvixTest.Hung", False),
+                                (NAME, True)):
+            self.assertEqual(self.ide.is_checked(self.manager_box(name)), connected, name)
 
         os.kill(self.session.bus_process_of(PROG_ID), signal.SIGKILL)
         self.assertIsNotNone(self.ide.dismiss_report(PROG_ID), "the add-in's end was not reported")
         self.assertTrue(wait_for(lambda: not self.ide.entry("Tarvix"), WAIT_S), "its item stayed")
-        self.assertFalse(self.ide.is_checked(self.manager_box(PROG_ID)))
+        self.assertTrue(wait_for(lambda: not self.ide.is_checked(self.manager_box(NAME)), WAIT_S))
         self.assertIsNone(self.ide.window_titled("TarvixTest.Hung"), "a failure was reported twice")
         self.assert_responsive()
 
@@ -228,7 +317,7 @@ class BesideTheBundledCopyTest(BasicIdeTest):
                         "the bundled copy did not come back")
         session.start_office()
         self.assertEqual(session.extension_location(), file_url(BUNDLED_COPY))
-        ide = IdeDriver(session, BUNDLED_CONTROLLER)
+        ide = IdeDriver(session)
         self.assertTrue(wait_for(lambda: ide.entry("Tarvix"), WAIT_S),
                         "the bundled copy added no item")
 

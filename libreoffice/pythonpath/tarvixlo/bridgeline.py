@@ -17,6 +17,9 @@ def decode(raw):
     text = raw.decode("utf-8", "replace")
     if text.endswith("\n"):
         text = text[:-1]
+    # Most lines have no escape at all: a listing of thousands of add-ins is read at once.
+    if "\\" not in text:
+        return text.split("\t")
     return [_unescaped(f) for f in text.split("\t")]
 
 

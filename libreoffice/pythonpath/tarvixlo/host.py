@@ -52,7 +52,7 @@ class Host:
         self._process = None
         self._stopping = False
         self._items = []          # (path, caption) in the order added
-        self._listing = []        # (progId, connected) while a "list" is answered
+        self._listing = []        # (progId, connected, name, comment) while a "list" is answered
         self._list_waiters = []   # what to call with the listing
         self.state_listeners = []  # called on the main thread with (progId, connected)
         self.answered = 0         # AfterClick answers so far
@@ -108,6 +108,11 @@ class Host:
         with self._lock:
             return list(self._items)
 
+    def item_at(self, place):
+        """The item (path, caption) at `place` (from 1) of that order, or None."""
+        with self._lock:
+            return self._items[place - 1] if place <= len(self._items) else None
+
     def click(self, path):
         line = self._click_lines.get(path)
         if line:
@@ -117,7 +122,8 @@ class Host:
         self._send("switch", prog_id, "1" if on else "0")
 
     def list_add_ins(self, then):
-        """Calls `then([(progId, connected), ...])` on the main thread once the host answers."""
+        """Calls `then([(progId, connected, name, comment), ...])` on the main thread once the host
+        answers."""
         with self._lock:
             self._list_waiters.append(then)
         self._send("list")
@@ -173,8 +179,11 @@ class Host:
             with self._lock:
                 self._items = [item for item in self._items if item[0] != args[0]]
                 self._click_lines.pop(args[0], None)
-        elif kind == "addin" and len(args) == 2:
-            self._listing.append((args[0], args[1] == "1"))
+        elif kind == "addin" and len(args) >= 2:
+            # An older host lists identifiers alone; an add-in is then named by its identifier.
+            name = args[2] if len(args) > 2 and args[2] else args[0]
+            comment = args[3] if len(args) > 3 else ""
+            self._listing.append((args[0], args[1] == "1", name, comment))
         elif kind == "listed":
             with self._lock:
                 listing, self._listing = self._listing, []
