@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 #include <csignal>
+#include <memory>
 
+#include "BusBuilderDialogs.h"
 #include "ServerLoop.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +29,8 @@ int main(int argc, char** argv) {
   }
   // A client that goes away makes a write fail, which ends the loop, rather than killing us.
   std::signal(SIGPIPE, SIG_IGN);
-  return tarvix::lsp::ServerLoop(STDIN_FILENO, STDOUT_FILENO).Run(nullptr, TARVIX_VERSION);
+  // Without a display or a session bus there is no builder to open, and the actions are left out.
+  const std::unique_ptr<tarvix::lsp::BusBuilderDialogs> dialogs =
+      tarvix::lsp::BusBuilderDialogs::WhereThereIsADisplay();
+  return tarvix::lsp::ServerLoop(STDIN_FILENO, STDOUT_FILENO).Run(dialogs.get(), TARVIX_VERSION);
 }

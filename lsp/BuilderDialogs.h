@@ -3,7 +3,7 @@
 // The builder dialog as the language server reaches it, for the two actions that open it: "Edit
 // MsgBox…" on a call and "Insert MsgBox…" where there is none. The server offers them only when
 // it is given a BuilderDialogs and the editor can apply the edits it sends; tarvix-lsp gives it
-// none yet, so without a display or a session bus nothing changes.
+// BusBuilderDialogs where there is a display and a session bus.
 
 #include <functional>
 #include <optional>
