@@ -236,6 +236,16 @@ class CodePaneTest(BasicIdeTest):
         flavor.DataType = uno.getTypeByName("string")
         return contents.getTransferData(flavor)
 
+    def ide_in_front(self):
+        ide = wait_for(lambda: self.session.xdotool(
+            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
+        self.session.xdotool("windowfocus", "--sync", ide[0])
+
+    def undo(self):
+        """Ctrl+Z, back in the IDE."""
+        self.ide_in_front()
+        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
+
     def answer(self, start, end, cursor, text):
         return [str(n) for n in (*start, *end, *cursor)] + [text]
 
@@ -317,16 +327,6 @@ class CodeReplaceTest(CodePaneTest):
         # The user works in the code window, then chooses Tarvix.
         self.ide_in_front()
         self.code.setFocus()
-
-    def ide_in_front(self):
-        ide = wait_for(lambda: self.session.xdotool(
-            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
-        self.session.xdotool("windowfocus", "--sync", ide[0])
-
-    def undo(self):
-        """Ctrl+Z, back in the IDE."""
-        self.ide_in_front()
-        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
 
     def builder_in_front(self):
         """The builder in front, with the keyboard, as when its Copy puts a statement in."""
