@@ -10,10 +10,11 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_basic_ide_host import HANG_DUMP_S, WAIT_S, BasicIdeTest  # noqa: E402
+from test_basic_ide_host import HANG_DUMP_S, PROG_ID, WAIT_S, BasicIdeTest  # noqa: E402
 from lo_session import wait_for  # noqa: E402
 
 import uno  # noqa: E402,F401
@@ -100,8 +101,12 @@ def utf16(text, column):
 
 class CodePaneTest(BasicIdeTest):
     module = MODULE
+    # The test stands in for the bridge; without it, the extension starts `tarvix-host --bridge`.
+    fake_bridge = True
 
     def before_office(self, session):
+        if not self.fake_bridge:
+            return
         self.bridge = FakeBridge(session.folder)
         self.addCleanup(self.bridge.close)
         session.env.update(TARVIX_HOST=FAKE_BRIDGE, TARVIX_TEST_BRIDGE_SOCKET=self.bridge.path)
@@ -113,7 +118,8 @@ class CodePaneTest(BasicIdeTest):
     def setUp(self):
         super().setUp()
         # The extension starts its host when the IDE's first view opens.
-        self.bridge.accept()
+        if self.fake_bridge:
+            self.bridge.accept()
         window = next((c for c in self.tree(self.ide.ide.getContainerWindow())
                        if c.getAccessibleContext().getAccessibleRole() == TEXT_FRAME), None)
         self.assertIsNotNone(window, "the IDE shows no code window")
@@ -230,6 +236,16 @@ class CodePaneTest(BasicIdeTest):
         flavor.DataType = uno.getTypeByName("string")
         return contents.getTransferData(flavor)
 
+    def ide_in_front(self):
+        ide = wait_for(lambda: self.session.xdotool(
+            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
+        self.session.xdotool("windowfocus", "--sync", ide[0])
+
+    def undo(self):
+        """Ctrl+Z, back in the IDE."""
+        self.ide_in_front()
+        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
+
     def answer(self, start, end, cursor, text):
         return [str(n) for n in (*start, *end, *cursor)] + [text]
 
@@ -311,16 +327,6 @@ class CodeReplaceTest(CodePaneTest):
         # The user works in the code window, then chooses Tarvix.
         self.ide_in_front()
         self.code.setFocus()
-
-    def ide_in_front(self):
-        ide = wait_for(lambda: self.session.xdotool(
-            "search", "--onlyvisible", "--name", " - LibreOffice Basic$").split(), WAIT_S)
-        self.session.xdotool("windowfocus", "--sync", ide[0])
-
-    def undo(self):
-        """Ctrl+Z, back in the IDE."""
-        self.ide_in_front()
-        self.session.xdotool("key", "--clearmodifiers", "ctrl+z")
 
     def builder_in_front(self):
         """The builder in front, with the keyboard, as when its Copy puts a statement in."""
@@ -406,6 +412,75 @@ class CodeReplaceTest(CodePaneTest):
             self.assertEqual(self.bridge.replace(start, end, expected, statement), ["0"], start)
             self.assertEqual(self.module_text(), "\n".join(typed), start)
             self.assertEqual(self.clipboard(), statement, start)
+
+
+class WholeRoadTest(CodePaneTest):
+    """The IDE's code window, the real bridge (`tarvix-host --bridge`) and the real add-in, as a
+    user who has never started Tarvix: no VB.INI, the add-in switched on in the manager, and the
+    builder clicked with the mouse."""
+
+    ini = None
+    fake_bridge = False
+    # Pixels from the client area's corner (the forms' twips / 15; no window manager, no frame):
+    # the right arrow of the builder's icon scroll bar, which moves one icon on, its Copy button,
+    # and the OK of the confirmation that Copy shows.
+    ICON_RIGHT_ARROW = (140, 72)
+    COPY_BUTTON = (55, 264)
+    CONFIRMATION_OK = (88, 74)
+    EXCLAMATION = 'MsgBox("Save?" , vbExclamation+vbYesNo , "Editor")'
+
+    def setUp(self):
+        super().setUp()
+        self.assertTrue(wait_for(lambda: "%s=0" % PROG_ID in self.session.read_ini(), WAIT_S))
+        self.ide.choose("vnd.tarvix:Manager")
+        # Space goes to the manager once it lists the add-in.
+        self.assertIsNotNone(self.manager_box("Tarvix"))
+        self.session.xdotool("key", "space")
+        self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S),
+                        "the manager did not connect the add-in")
+        self.session.xdotool("key", "Escape")
+
+    def click(self, title, position):
+        window = wait_for(lambda: self.session.windows_named(title), WAIT_S)
+        self.assertTrue(window, title)
+        self.session.xdotool("mousemove", "--window", window[0], str(position[0]),
+                             str(position[1]), "click", "1")
+
+    def choose_tarvix(self):
+        self.ide.choose(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
+        self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S))
+        # The add-in asks the code pane after the builder shows; the IDE answers in a moment.
+        time.sleep(2)
+
+    def copy(self):
+        self.click("Tarvix", self.COPY_BUTTON)
+        self.click("Copy", self.CONFIRMATION_OK)
+        wait_for(lambda: not self.session.windows_named("Copy"), WAIT_S)
+
+    def test_the_call_at_the_cursor_is_edited_in_place_and_ctrl_z_restores_it(self):
+        self.select((2, 12), (2, 12))
+        self.choose_tarvix()
+        # From Question, where the call opened the builder, to Exclamation.
+        self.click("Tarvix", self.ICON_RIGHT_ARROW)
+        self.copy()
+        edited = LINES[:1] + ["    If %s = vbYes Then" % self.EXCLAMATION] + LINES[2:]
+        self.assertTrue(wait_for(lambda: self.module_text() == "\n".join(edited), WAIT_S),
+                        "only the call was to change: %r" % self.module_text())
+        self.assertEqual(self.clipboard(), self.EXCLAMATION)
+        self.undo()
+        self.assertTrue(wait_for(lambda: self.module_text() == MODULE, WAIT_S),
+                        "Ctrl+Z did not restore the module")
+
+    def test_text_typed_at_the_call_before_copy_is_never_overwritten(self):
+        self.select((2, 12), (2, 12))
+        self.choose_tarvix()
+        self.type_text((2, 8), "Z")
+        typed = "\n".join(LINES[:1] + ["    If Z" + SAVE[3:]] + LINES[2:])
+        self.click("Tarvix", self.ICON_RIGHT_ARROW)
+        self.click("Tarvix", self.COPY_BUTTON)
+        time.sleep(2)
+        self.assertEqual(self.module_text(), typed, "the typed text was overwritten")
+        self.assertEqual(self.clipboard(), self.EXCLAMATION)
 
 
 if __name__ == "__main__":
