@@ -304,16 +304,23 @@ class LibreOfficeSession:
         modal dialog that nobody here answers, whether to save it, and the call would never
         return; so the libraries are stored first, terminate is left to a thread of its own, and
         an office that has not ended in time is killed."""
-        try:
-            self.create("com.sun.star.script.ApplicationScriptLibraryContainer").storeLibraries()
-        except Exception:  # no office, or one that went already
-            pass
+        # An office that hangs as it ends a dialog never answers this either, so it is waited
+        # for no longer than the office's end is.
+        storing = threading.Thread(target=self._store_libraries, daemon=True)
+        storing.start()
+        storing.join(OFFICE_END_WAIT_S)
         threading.Thread(target=self._terminate, args=(self.desktop,), daemon=True).start()
         if self.office:
             try:
                 self.office.wait(OFFICE_END_WAIT_S)
             except subprocess.TimeoutExpired:
                 self._kill_office()
+
+    def _store_libraries(self):
+        try:
+            self.create("com.sun.star.script.ApplicationScriptLibraryContainer").storeLibraries()
+        except Exception:  # no office, or one that went already
+            pass
 
     @staticmethod
     def _terminate(desktop):
