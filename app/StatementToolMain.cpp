@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BasicLexer.h"
 #include "BuilderSettings.h"
 #include "ExitStatus.h"
 #include "LineContinuation.h"
@@ -119,12 +120,7 @@ constexpr std::string_view kTakenWords[] = {
 constexpr std::size_t kMostNameLength = 255;
 constexpr std::string_view kLongestSuffix = "HelpFile";
 
-bool SameWord(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
+using tarvix::detail::SameWord;
 
 // The constants that the style and the answers are written with.
 bool IsConstantName(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+#include <QVariant>
 #include <QWidget>
 
 #include "AboutForm.h"
@@ -67,6 +68,9 @@ QString PlainTopic(const HelpFile& file, int topic) {
   return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
 }
 
+// Where a control keeps the plain text of its help topic, once read.
+constexpr char kTopicText[] = "tarvixTopicText";
+
 }  // namespace
 
 void FormAccessibility::Install() {
@@ -82,10 +86,20 @@ void FormAccessibility::DescribeFromHelpTopics(QWidget* form) {
   const bool loaded = file.Load(ApplicationInfo::HelpFile()) == HelpFile::Outcome::Loaded;
   for (QWidget* control : form->findChildren<QWidget*>()) {
     const int topic = control->property("helpTopic").toInt();
+    if (topic != NoTopic) {
+      control->setProperty(kTopicText, loaded ? PlainTopic(file, topic) : QString());
+    }
+  }
+  Redescribe(form);
+}
+
+void FormAccessibility::Redescribe(QWidget* form) {
+  for (QWidget* control : form->findChildren<QWidget*>()) {
+    const QVariant topicText = control->property(kTopicText);
     if (!control->whatsThis().isEmpty()) {
       control->setAccessibleDescription(control->whatsThis());
-    } else if (topic != NoTopic) {
-      control->setAccessibleDescription(loaded ? PlainTopic(file, topic) : QString());
+    } else if (topicText.isValid()) {
+      control->setAccessibleDescription(topicText.toString());
     }
   }
 }

@@ -15,6 +15,11 @@ class FormAccessibility {
   /// Sets each control's accessible description to the plain text of its What's This topic
   /// in the application help file, or to its own What's This text when it has one.
   static void DescribeFromHelpTopics(QWidget* form);
+
+  /// The same after the controls' own What's This texts changed, from the topics' texts that
+  /// DescribeFromHelpTopics found: reading the help file again cost every fill of the builder a
+  /// millisecond.
+  static void Redescribe(QWidget* form);
 };
 
 }  // namespace tarvix

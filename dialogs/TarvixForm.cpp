@@ -315,7 +315,7 @@ void TarvixForm::SetDialect(Dialect dialect) {
   }
   dialect_ = dialect;
   ShowHelpBoxes();
-  FormAccessibility::DescribeFromHelpTopics(this);
+  FormAccessibility::Redescribe(this);
 }
 
 Dialect TarvixForm::WrittenBasic() const {
@@ -355,7 +355,7 @@ void TarvixForm::ShowCall(const ReadCall& call) {
   ShowKept(msgBoxTxt_, sources.Message.Kept(), "message");
   ShowKept(dialogTitle_, sources.Title.Kept(), "title");
   ShowHelpBoxes();
-  FormAccessibility::DescribeFromHelpTopics(this);
+  FormAccessibility::Redescribe(this);
   for (const IconOption& icon : IconOptions()) {
     if (icon.Value == settings.IconStyle) {
       iconSelection_->setValue(icon.Position);
