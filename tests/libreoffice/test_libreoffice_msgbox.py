@@ -19,7 +19,8 @@ from basic_judge import BasicJudge, Case, JudgeError  # noqa: E402
 from lo_session import wait_for  # noqa: E402
 
 WAIT_S = 30
-CLOSE_WAIT_S = 5
+CLOSE_WAIT_S = 3
+KEY_TRIES = 5
 WAKE_STEP_S = 0.25
 IDOK, IDCANCEL, IDNO = 1, 2, 7
 ANSWER_NAMES = {IDOK: "IDOK", IDCANCEL: "IDCANCEL", IDNO: "IDNO"}
@@ -87,14 +88,26 @@ class Display:
         windows = wait_for(lambda: self.windows_named(title), WAIT_S)
         if not windows:
             return False
-        self.xdotool("windowfocus", "--sync", windows[0])
-        self.xdotool("key", key)
-        if not wait_for(lambda: not self.windows_named(title), CLOSE_WAIT_S):
+        if not self._press_until_closed(title, windows[0], key):
             return False
         # Basic runs in a thread of the UNO bridge, which now and then misses the end of its
         # box and goes on waiting, until any other event reaches the office: a Shift sent to
         # the closed box.
         return bool(wait_for(lambda: moved_on() or self._wake(windows[0]), WAIT_S, WAKE_STEP_S))
+
+    def _press_until_closed(self, title, window, key):
+        """A box is mapped a moment before its toolkit takes keys, and on a loaded machine a key
+        pressed in that moment is lost: press again while the box still shows and still has the
+        focus, so that a repeated key can never reach the box that follows it."""
+        for _ in range(KEY_TRIES):
+            self.xdotool("windowfocus", "--sync", window)
+            if not self.windows_named(title):
+                return True
+            if self.xdotool("getwindowfocus").strip() == window:
+                self.xdotool("key", key)
+            if wait_for(lambda: not self.windows_named(title), CLOSE_WAIT_S):
+                return True
+        return False
 
     def _wake(self, window):
         self.xdotool("key", "--window", window, "shift")
