@@ -86,15 +86,18 @@ class BasicLexer {
   TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
 
  private:
-  void Scan(BasicToken& token, std::size_t& place, bool& afterDot) const;
+  void Scan(BasicToken& token, std::size_t& place, bool& afterDot);
   std::size_t ContinuationEnd(std::size_t at) const;
   std::size_t NumberEnd(std::size_t at, bool radix) const;
-  std::size_t LiteralStop(std::size_t at) const;
+  std::size_t LineBreakFrom(std::size_t at);
 
   std::string_view source_;
   std::size_t at_ = 0;
   // Whether the last token was a `.`, after which `Rem` is a member's name.
   bool afterDot_ = false;
+  // The first CR and the first LF at or after the place last searched from, or the size.
+  std::size_t nextReturn_;
+  std::size_t nextFeed_;
 };
 
 /// The value of a whole-number literal as Basic types it: `&H` and `&O` literals of up to 16 bits

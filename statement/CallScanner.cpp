@@ -376,9 +376,7 @@ std::optional<ReadRefusal> CallScanner::ReadText(const Argument* argument, std::
     return std::nullopt;
   }
   const auto tokens = Tokens(argument->First, argument->Last);
-  if (auto value =
-          TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds)) {
-    text = std::move(*value);
+  if (TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds, text)) {
     return std::nullopt;
   }
   source.Code = std::string(SourceOf(argument->First, argument->Last));
