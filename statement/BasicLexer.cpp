@@ -49,6 +49,8 @@ bool IsWordPart(char c) {
 enum class CharClass : std::uint8_t {
   // A symbol of one character, which no other character follows in a symbol.
   Symbol,
+  // `(`, `)` or `,`, symbols that shape a call's arguments.
+  Separator,
   Blank,
   LineBreak,
   Apostrophe,
@@ -78,6 +80,7 @@ constexpr std::array<CharClass, 256> kClasses = [] {
                  : c == ':' || c == '<' || c == '>' ? CharClass::PairStart
                  : c == '&'                         ? CharClass::Ampersand
                  : c == '.'                         ? CharClass::Point
+                 : c == '(' || c == ')' || c == ',' ? CharClass::Separator
                                                     : CharClass::Symbol;
   }
   return classes;
@@ -334,6 +337,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
     bool closed = true;
     bool doubled = false;
     bool point = false;
+    bool structural = false;
     Keyword word = Keyword::None;
     std::uint16_t symbol = 0;
     switch (kClasses[static_cast<unsigned char>(c)]) {
@@ -363,6 +367,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         }
         kind = TokenKind::Word;
         word = keyword;
+        structural = keyword == Keyword::Then || keyword == Keyword::Else;
         break;
       }
       case CharClass::LineBreak:
@@ -394,6 +399,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
           ++at;
         }
         kind = TokenKind::Text;
+        structural = !closed;
         break;
       }
       case CharClass::Digit:
@@ -404,6 +410,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         const char next = at + 1 < size ? data[at + 1] : '\0';
         at += IsPair(c, next) ? 2 : 1;
         symbol = SymbolCode({data + begin, at - begin});
+        structural = symbol == SymbolCode(":");
         break;
       }
       case CharClass::Ampersand: {
@@ -428,6 +435,9 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         symbol = SymbolCode(".");
         point = true;
         break;
+      case CharClass::Separator:
+        structural = true;
+        [[fallthrough]];
       case CharClass::Symbol:
         ++at;
         symbol = static_cast<unsigned char>(c);
@@ -441,6 +451,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
              .Closed = closed,
              .DoubledQuote = doubled,
              .Word = word,
+             .Structural = structural,
              .Symbol = symbol};
     return;
   }
@@ -452,21 +463,22 @@ BasicToken BasicLexer::Next() {
   return token;
 }
 
-// Each token is stored once, where it is kept: copying a token just stored field by field stalls
+// Tokens are filled in where they are kept: copying a token just stored field by field stalls
 // its loads, which cannot take their bytes from the stores before them.
-TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+TokenKind BasicLexer::NextLine(std::pmr::vector<BasicToken>& line, std::size_t& lineEnd) {
   std::size_t at = at_;
   bool afterDot = afterDot_;
   while (true) {
-    BasicToken token;
+    BasicToken& token = line.emplace_back();
     Scan(token, at, afterDot);
     if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
       at_ = at;
       afterDot_ = afterDot;
       lineEnd = token.End;
-      return token.Kind;
+      const TokenKind kind = token.Kind;
+      line.pop_back();
+      return kind;
     }
-    line.push_back(token);
   }
 }
 

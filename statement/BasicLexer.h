@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ struct BasicToken {
   bool DoubledQuote = false;
   /// The word's Keyword; None for the other kinds.
   Keyword Word = Keyword::None;
+  /// The token may end a statement, split or group a call's arguments, or spoil one: `(`, `)`,
+  /// `,`, `:`, `Then`, `Else`, or a string literal that is not closed. The reader passes over any
+  /// other token at once.
+  bool Structural = false;
   /// The symbol's SymbolCode; 0 for the other kinds.
   std::uint16_t Symbol = 0;
 
@@ -83,7 +88,7 @@ class BasicLexer {
 
   /// Appends the tokens up to the next line end to `line`; gives `LineEnd`, or `End` at the
   /// source's end, and where the line end ends in `lineEnd`.
-  TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
+  TokenKind NextLine(std::pmr::vector<BasicToken>& line, std::size_t& lineEnd);
 
  private:
   void Scan(BasicToken& token, std::size_t& place, bool& afterDot);
@@ -105,17 +110,23 @@ class BasicLexer {
 /// literal with a fraction or beyond a Long.
 std::optional<std::int64_t> NumberValue(std::string_view literal);
 
-/// NumberValue, with the literals of one or two decimal digits, nearly all that code holds (the
-/// 13 of `Chr(13)`), told inline.
-inline std::optional<std::int64_t> QuickNumberValue(std::string_view literal) {
+/// NumberValue into `value`, false for none, with the literals of one or two decimal digits,
+/// nearly all that code holds (the 13 of `Chr(13)`), told inline. The value is not given as an
+/// optional, which the compiler passed through the stack and loaded again before its stores had
+/// landed.
+inline bool QuickNumberValue(std::string_view literal, std::int64_t& value) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (literal.size() == 1 && digit(literal[0])) {
-    return literal[0] - '0';
+    value = literal[0] - '0';
+    return true;
   }
   if (literal.size() == 2 && digit(literal[0]) && digit(literal[1])) {
-    return (literal[0] - '0') * 10 + (literal[1] - '0');
+    value = (literal[0] - '0') * 10 + (literal[1] - '0');
+    return true;
   }
-  return NumberValue(literal);
+  const std::optional<std::int64_t> slow = NumberValue(literal);
+  value = slow.value_or(0);
+  return slow.has_value();
 }
 
 /// Whether two words are the same in Basic, which ignores the case of ASCII letters.

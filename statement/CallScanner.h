@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,26 +27,38 @@ class CallScanner {
   static constexpr std::size_t kNoFlaw = static_cast<std::size_t>(-1);
 
   // One argument as it stands between the separators: its value's tokens and where it begins.
+  // Without default values, so that the arguments a call lacks are never written: zeroing them all
+  // for each call cost as much as splitting a long call's tokens.
   struct Argument {
-    std::size_t First = 0;
-    std::size_t Last = 0;
-    std::size_t Offset = 0;
-    std::optional<std::size_t> Name = {};
+    std::size_t First;
+    std::size_t Last;
+    std::size_t Offset;
+    std::optional<std::size_t> Name;
     // The first token that would not read the same once written back, found as the arguments
     // are split so that their tokens are walked once; reported only after the names are checked.
-    std::size_t Flaw = kNoFlaw;
+    std::size_t Flaw;
     // A parenthesis is left open at the argument's end.
-    bool Open = false;
+    bool Open;
+
+    // The argument that begins at the token `first`, its text at `offset`.
+    static Argument At(std::size_t first, std::size_t offset) {
+      return {first, first, offset, std::nullopt, kNoFlaw, false};
+    }
   };
 
   // What the call's words say before its arguments are read.
   struct Shape {
     std::size_t Begin = 0;
     std::size_t End = 0;
+    // Where the word `MsgBox` ends.
+    std::size_t WordEnd = 0;
     CallForm Form = CallForm::Statement;
     bool Qualified = false;
     std::size_t FirstArgument = 0;
     std::size_t LastArgument = 0;
+    // The arguments go on to the statement's end, which the reading of them finds; else they end
+    // at the closing parenthesis LastArgument.
+    bool ToStatementEnd = false;
   };
 
   bool NextLine();
@@ -52,9 +66,8 @@ class CallScanner {
   std::optional<std::size_t> KeywordAt(std::size_t at, bool statementStart) const;
   std::size_t ReadCallAt(std::size_t at, std::size_t keyword, bool statementStart,
                          std::vector<CallOutcome>& calls);
-  void ReadArguments(const Shape& shape, CallOutcome& outcome);
-  std::optional<ReadRefusal> ReadText(const Argument* argument, std::string& text,
-                                      ArgumentSource& source);
+  void ReadArguments(Shape& shape, CallOutcome& outcome);
+  void ReadText(const Argument* argument, std::string& text, ArgumentSource& source);
   std::optional<ReadRefusal> ReadStyle(const Argument* argument, ReadCall& call);
 
   void Refuse(CallOutcome& outcome, SourceSpan span, std::string argument, std::size_t offset,
@@ -64,6 +77,9 @@ class CallScanner {
   std::size_t StatementEnd(std::size_t from) const;
   std::optional<std::size_t> ClosingParenthesis(std::size_t open) const;
   // Asked of nearly every token, so they are inline.
+  static bool EndsStatement(const BasicToken& token) {
+    return token.Structural && (token.IsSymbol(":") || token.Is(Keyword::Else));
+  }
   bool IsSymbol(std::size_t at, std::string_view symbol) const {
     return at < line_.size() && line_[at].IsSymbol(symbol);
   }
@@ -77,7 +93,13 @@ class CallScanner {
 
   std::string_view source_;
   BasicLexer lexer_;
-  std::vector<BasicToken> line_;
+  // A line of a call or two seldom holds more tokens than this, and its tokens are kept in the
+  // scanner itself: taking a block of that size from the heap, and giving it back, cost a tenth
+  // of the time of reading a long call.
+  static constexpr std::size_t kUsualTokens = 128;
+  alignas(BasicToken) std::array<std::byte, kUsualTokens * sizeof(BasicToken)> tokenSpace_;
+  std::pmr::monotonic_buffer_resource tokenMemory_{tokenSpace_.data(), tokenSpace_.size()};
+  std::pmr::vector<BasicToken> line_{&tokenMemory_};
   std::size_t lineBegin_ = 0;
   std::size_t nextLineBegin_ = 0;
   bool ended_ = false;

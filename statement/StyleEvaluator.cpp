@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "StyleTables.h"
@@ -19,15 +21,22 @@ struct NamedValue {
   Dialect Language;
 };
 
-// A name's hash, blind to the case of ASCII letters as Basic is.
+// A name's hash, blind to the case of ASCII letters as Basic is: its length and its first and last
+// eight bytes, each read at once, with the bit set that tells a lower-case ASCII letter from its
+// capital. Hashing byte by byte made each step wait for the multiplication of the one before.
 std::uint64_t NameHash(std::string_view name) {
-  constexpr std::uint64_t kBasis = 0xCBF29CE484222325;
-  constexpr std::uint64_t kPrime = 0x100000001B3;
-  std::uint64_t hash = kBasis;
-  for (const char c : name) {
-    hash = (hash ^ (static_cast<unsigned char>(c) | 0x20U)) * kPrime;
+  constexpr std::uint64_t kLowerCase = 0x2020202020202020;
+  constexpr std::size_t kPart = sizeof(std::uint64_t);
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (name.size() >= kPart) {
+    std::memcpy(&head, name.data(), kPart);
+    std::memcpy(&tail, name.data() + name.size() - kPart, kPart);
+  } else {
+    std::memcpy(&head, name.data(), name.size());
   }
-  return hash;
+  return ((head | kLowerCase) * 0x9E3779B97F4A7C15) ^ ((tail | kLowerCase) * 0xC2B2AE3D27D4EB4F) ^
+         name.size();
 }
 
 // Every style constant of every dialect, taken from the style tables, in a table that a name's
@@ -72,7 +81,7 @@ class NamedValues {
   // Several times the names there are, so that a search seldom goes past its first slot.
   static constexpr std::size_t kSlots = 512;
 
-  static std::size_t SlotOf(std::string_view name) { return NameHash(name) % kSlots; }
+  static std::size_t SlotOf(std::string_view name) { return (NameHash(name) >> 32) % kSlots; }
 
   void Put(const NamedValue& entry) {
     std::size_t slot = SlotOf(entry.Name);
@@ -121,83 +130,87 @@ void StyleEvaluator::Refuse(std::string reason) {
 StyleSum StyleEvaluator::Evaluate() {
   at_ = 0;
   sum_ = {};
-  const auto value = Disjunction(0);
-  if (value && at_ != tokens_.size()) {
+  std::int64_t value = 0;
+  const bool constant = Disjunction(0, value);
+  if (constant && at_ != tokens_.size()) {
     Refuse(std::string(kNotConstant));
   }
   if (!sum_.Refusal) {
-    sum_.Value = value.value_or(0);
+    sum_.Value = constant ? value : 0;
   }
-  return sum_;
+  return std::move(sum_);
 }
 
 // `Or` binds more loosely than `+`, as in Basic.
-std::optional<std::int64_t> StyleEvaluator::Disjunction(int depth) {
-  auto value = Sum(depth);
-  while (value && at_ < tokens_.size() && tokens_[at_].Is(Keyword::Or)) {
-    ++at_;
-    const auto next = Sum(depth);
-    if (!next) {
-      return std::nullopt;
-    }
-    *value |= *next;
+bool StyleEvaluator::Disjunction(int depth, std::int64_t& value) {
+  if (!Sum(depth, value)) {
+    return false;
   }
-  return value;
+  while (at_ < tokens_.size() && tokens_[at_].Is(Keyword::Or)) {
+    ++at_;
+    std::int64_t next = 0;
+    if (!Sum(depth, next)) {
+      return false;
+    }
+    value |= next;
+  }
+  return true;
 }
 
-std::optional<std::int64_t> StyleEvaluator::Sum(int depth) {
-  auto value = Term(depth);
-  while (value && AtSymbol("+")) {
-    ++at_;
-    const auto next = Term(depth);
-    if (!next) {
-      return std::nullopt;
-    }
-    *value += *next;
+bool StyleEvaluator::Sum(int depth, std::int64_t& value) {
+  if (!Term(depth, value)) {
+    return false;
   }
-  return value;
+  while (AtSymbol("+")) {
+    ++at_;
+    std::int64_t next = 0;
+    if (!Term(depth, next)) {
+      return false;
+    }
+    value += next;
+  }
+  return true;
 }
 
-std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
+bool StyleEvaluator::Term(int depth, std::int64_t& value) {
   if (at_ >= tokens_.size()) {
     Refuse(std::string(kNotConstant));
-    return std::nullopt;
+    return false;
   }
   const BasicToken& token = tokens_[at_];
   if (AtSymbol("(") && depth < kDeepest) {
     ++at_;
-    const auto value = Disjunction(depth + 1);
-    if (!value || !AtSymbol(")")) {
+    if (!Disjunction(depth + 1, value) || !AtSymbol(")")) {
       Refuse(std::string(kNotConstant));
-      return std::nullopt;
+      return false;
     }
     ++at_;
-    return value;
+    return true;
   }
   if (token.Kind == TokenKind::Number) {
-    const auto value = QuickNumberValue(TextOf(token));
-    if (!value || *value > kLargest || *value < -kLargest) {
+    if (!QuickNumberValue(TextOf(token), value) || value > kLargest || value < -kLargest) {
       Refuse("holds " + std::string(TextOf(token)) +
              ", which is no whole number that a style can be");
-      return std::nullopt;
+      return false;
     }
     ++at_;
-    return value;
+    return true;
   }
   if (token.Kind == TokenKind::Word) {
     const std::string_view word = TextOf(token);
     const NamedValue* entry = StyleNames().Find(word);
     if (entry == nullptr) {
       Refuse("holds " + std::string(word) + ", which is not a constant");
-      return std::nullopt;
+      return false;
     }
     sum_.NamesLibreOffice = sum_.NamesLibreOffice || entry->Language == Dialect::LibreOffice;
     sum_.NamesVb6Only = sum_.NamesVb6Only || entry->Language == Dialect::Vb6;
     ++at_;
-    return entry->Value;
+    value = entry->Value;
+    return true;
   }
   Refuse(std::string(kNotConstant));
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace tarvix::detail

@@ -114,16 +114,17 @@ bool TextEvaluator::Append(Breaks breaks, std::string& out) const {
           !at[2].IsSymbol(")")) {
         return false;
       }
-      const auto code = QuickNumberValue(TextOf(at[1]));
-      at += 3;
-      if (!code || *code < 0 || *code > (term.Is(Keyword::ChrW) ? kLastBmp : kLastAscii) ||
-          (*code >= kFirstSurrogate && *code <= kLastSurrogate)) {
+      std::int64_t code = 0;
+      if (!QuickNumberValue(TextOf(at[1]), code) || code < 0 ||
+          code > (term.Is(Keyword::ChrW) ? kLastBmp : kLastAscii) ||
+          (code >= kFirstSurrogate && code <= kLastSurrogate)) {
         return false;
       }
-      if (*code <= kLastAscii) {
-        AppendCharacter(out, static_cast<char>(*code), builderBreaks, afterReturn);
+      at += 3;
+      if (code <= kLastAscii) {
+        AppendCharacter(out, static_cast<char>(code), builderBreaks, afterReturn);
       } else {
-        AppendUtf8(out, static_cast<char32_t>(*code));
+        AppendUtf8(out, static_cast<char32_t>(code));
         afterReturn = false;
       }
     } else if (term.Kind == TokenKind::Word) {
