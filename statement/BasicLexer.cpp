@@ -189,8 +189,9 @@ constexpr std::array<KeywordSlot, std::size_t{1} << kSlotBits> kKeywordSlots = [
 }();
 
 // The keyword of the word of `length` bytes at `word`, after which the source holds `available`
-// bytes; eight of them are read at once where they are there.
-Keyword KeywordOf(const char* word, std::size_t length, std::size_t available) {
+// bytes; eight of them are read at once where they are there. Inlined into the lexer's one call.
+[[gnu::always_inline]] inline Keyword KeywordOf(const char* word, std::size_t length,
+                                                std::size_t available) {
   if (length > kLongestKeyword) {
     return Keyword::None;
   }
@@ -318,12 +319,13 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
 }
 
 // Inlined into the loop of NextLine, which saves a call for every token. The token's fields are
-// kept in locals and stored once at the end, and the place is kept by the caller: stores into the
-// members would make the compiler load them again for every byte.
-[[gnu::always_inline]] inline void BasicLexer::Scan(BasicToken& token, std::size_t& place,
-                                                    bool& afterDot) {
-  const char* const data = source_.data();
-  const std::size_t size = source_.size();
+// kept in locals and stored once at the end, and the source and the place are the caller's
+// locals: stores into the members, or of the tokens, would make the compiler load them again for
+// every byte.
+[[gnu::always_inline]] inline void BasicLexer::Scan(std::string_view source, BasicToken& token,
+                                                    std::size_t& place, bool& afterDot) {
+  const char* const data = source.data();
+  const std::size_t size = source.size();
   std::size_t at = place;
   while (true) {
     if (at >= size) {
@@ -340,7 +342,18 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
     bool structural = false;
     Keyword word = Keyword::None;
     std::uint16_t symbol = 0;
-    switch (kClasses[static_cast<unsigned char>(c)]) {
+    const CharClass cls = kClasses[static_cast<unsigned char>(c)];
+    if (cls == CharClass::Symbol || cls == CharClass::Separator) {
+      place = at + 1;
+      afterDot = false;
+      token = {.Begin = begin,
+               .End = at + 1,
+               .Kind = TokenKind::Symbol,
+               .Structural = cls == CharClass::Separator,
+               .Symbol = static_cast<unsigned char>(c)};
+      return;
+    }
+    switch (cls) {
       case CharClass::Blank:
         ++at;
         continue;
@@ -459,26 +472,26 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
 
 BasicToken BasicLexer::Next() {
   BasicToken token;
-  Scan(token, at_, afterDot_);
+  Scan(source_, token, at_, afterDot_);
   return token;
 }
 
-// Tokens are filled in where they are kept: copying a token just stored field by field stalls
+// Each token is stored once, where it is kept: copying a token just stored field by field stalls
 // its loads, which cannot take their bytes from the stores before them.
-TokenKind BasicLexer::NextLine(std::pmr::vector<BasicToken>& line, std::size_t& lineEnd) {
+TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+  const std::string_view source = source_;
   std::size_t at = at_;
   bool afterDot = afterDot_;
   while (true) {
-    BasicToken& token = line.emplace_back();
-    Scan(token, at, afterDot);
+    BasicToken token;
+    Scan(source, token, at, afterDot);
     if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
       at_ = at;
       afterDot_ = afterDot;
       lineEnd = token.End;
-      const TokenKind kind = token.Kind;
-      line.pop_back();
-      return kind;
+      return token.Kind;
     }
+    line.push_back(token);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -88,10 +87,10 @@ class BasicLexer {
 
   /// Appends the tokens up to the next line end to `line`; gives `LineEnd`, or `End` at the
   /// source's end, and where the line end ends in `lineEnd`.
-  TokenKind NextLine(std::pmr::vector<BasicToken>& line, std::size_t& lineEnd);
+  TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
 
  private:
-  void Scan(BasicToken& token, std::size_t& place, bool& afterDot);
+  void Scan(std::string_view source, BasicToken& token, std::size_t& place, bool& afterDot);
   std::size_t ContinuationEnd(std::size_t at) const;
   std::size_t NumberEnd(std::size_t at, bool radix) const;
   std::size_t LineBreakFrom(std::size_t at);

@@ -55,6 +55,18 @@ std::string JoinedLines(std::string_view code) {
   return joined;
 }
 
+// An outcome and a call are copied from empty ones: made with no value, each is first zeroed
+// whole, by a string instruction that is slow to start, and only then are its members set.
+CallOutcome& NewOutcome(std::vector<CallOutcome>& calls) {
+  static const CallOutcome kEmpty;
+  return calls.emplace_back(kEmpty);
+}
+
+ReadCall& NewCall(CallOutcome& outcome) {
+  static const ReadCall kEmpty;
+  return outcome.Call.emplace(kEmpty);
+}
+
 bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
   return std::ranges::any_of(rows,
                              [value](const StyleOption& row) { return row.ItemNumber == value; });
@@ -64,6 +76,8 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 
 CallScanner::CallScanner(std::string_view source)
     : source_(source), lexer_(source), places_(source) {
+  // A line of a call or two seldom holds more tokens than this.
+  constexpr std::size_t kUsualTokens = 128;
   line_.reserve(kUsualTokens);
 }
 
@@ -181,8 +195,8 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
     const auto close = ClosingParenthesis(keyword + 1);
     if (!close) {
       const std::size_t end = StatementEnd(keyword + 1);
-      Refuse(calls.emplace_back(), {shape.Begin, line_[end - 1].End}, "call",
-             line_[keyword + 1].Begin, "has no closing parenthesis on its line");
+      Refuse(NewOutcome(calls), {shape.Begin, line_[end - 1].End}, "call", line_[keyword + 1].Begin,
+             "has no closing parenthesis on its line");
       return end;
     }
     // `MsgBox (a) & b` at a statement's start is the statement, with parentheses in its
@@ -194,12 +208,12 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
       shape.ToStatementEnd = false;
     }
   } else if (!statementStart) {
-    Refuse(calls.emplace_back(), {shape.Begin, shape.WordEnd}, "call", shape.Begin,
+    Refuse(NewOutcome(calls), {shape.Begin, shape.WordEnd}, "call", shape.Begin,
            "is not followed by its arguments in parentheses");
     return keyword + 1;
   }
   // Read where it is kept, which saves moving its strings once more.
-  ReadArguments(shape, calls.emplace_back());
+  ReadArguments(shape, NewOutcome(calls));
   return shape.ToStatementEnd ? shape.LastArgument : shape.LastArgument + 1;
 }
 
@@ -335,7 +349,7 @@ void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
     return Refuse(outcome, span, "message", offset, "is left out");
   }
   outcome.Span = span;
-  ReadCall& call = outcome.Call.emplace();
+  ReadCall& call = NewCall(outcome);
   call.Form = shape.Form;
   call.Qualified = shape.Qualified;
   call.Span = span;
@@ -413,7 +427,10 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, Read
   if (!Offers(ButtonSetOptions(), value & kButtonBits)) {
     return refuseValue("is no set of buttons");
   }
-  if (!Offers(DefaultButtonOptions(Dialect::Vb6), value & kDefaultBits)) {
+  // Each dialect's default buttons are looked up in the table once.
+  static const std::span<const StyleOption> kVb6Defaults = DefaultButtonOptions(Dialect::Vb6);
+  static const std::span<const StyleOption> kVb4Defaults = DefaultButtonOptions(Dialect::Vb4);
+  if (!Offers(kVb6Defaults, value & kDefaultBits)) {
     return refuseValue("is no default button");
   }
   if (!Offers(ModalityOptions(), value & kModalityBits)) {
@@ -433,8 +450,8 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, Read
   settings.ModalityStyle = static_cast<std::int32_t>(value & kModalityBits);
   settings.FlagsStyle =
       static_cast<std::int32_t>(value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits));
-  const bool vb6Value = settings.FlagsStyle != 0 ||
-                        !Offers(DefaultButtonOptions(Dialect::Vb4), settings.DefaultButtonStyle);
+  const bool vb6Value =
+      settings.FlagsStyle != 0 || !Offers(kVb4Defaults, settings.DefaultButtonStyle);
   call.Language = sum.NamesLibreOffice             ? Dialect::LibreOffice
                   : (sum.NamesVb6Only || vb6Value) ? Dialect::Vb6
                                                    : Dialect::Vb4;

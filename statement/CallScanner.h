@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -93,13 +91,7 @@ class CallScanner {
 
   std::string_view source_;
   BasicLexer lexer_;
-  // A line of a call or two seldom holds more tokens than this, and its tokens are kept in the
-  // scanner itself: taking a block of that size from the heap, and giving it back, cost a tenth
-  // of the time of reading a long call.
-  static constexpr std::size_t kUsualTokens = 128;
-  alignas(BasicToken) std::array<std::byte, kUsualTokens * sizeof(BasicToken)> tokenSpace_;
-  std::pmr::monotonic_buffer_resource tokenMemory_{tokenSpace_.data(), tokenSpace_.size()};
-  std::pmr::vector<BasicToken> line_{&tokenMemory_};
+  std::vector<BasicToken> line_;
   std::size_t lineBegin_ = 0;
   std::size_t nextLineBegin_ = 0;
   bool ended_ = false;
