@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "TokenLine.h"
+
 namespace tarvix::detail {
 namespace {
 
@@ -478,20 +480,28 @@ BasicToken BasicLexer::Next() {
 
 // Each token is stored once, where it is kept: copying a token just stored field by field stalls
 // its loads, which cannot take their bytes from the stores before them.
-TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+TokenKind BasicLexer::NextLine(TokenLine& line, std::size_t& lineEnd) {
   const std::string_view source = source_;
   std::size_t at = at_;
   bool afterDot = afterDot_;
+  std::span<BasicToken> room = line.Room();
+  std::size_t used = 0;
   while (true) {
     BasicToken token;
     Scan(source, token, at, afterDot);
     if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
+      line.Add(used);
       at_ = at;
       afterDot_ = afterDot;
       lineEnd = token.End;
       return token.Kind;
     }
-    line.push_back(token);
+    if (used == room.size()) [[unlikely]] {
+      line.Add(used);
+      room = line.Room();
+      used = 0;
+    }
+    room[used++] = token;
   }
 }
 

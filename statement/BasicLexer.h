@@ -50,6 +50,8 @@ constexpr std::uint16_t SymbolCode(std::string_view symbol) {
   return static_cast<std::uint16_t>(first | second << 8);
 }
 
+class TokenLine;
+
 /// A token as a byte span of the source.
 struct BasicToken {
   // The small fields after the offsets, so that a token takes 24 bytes rather than 32.
@@ -87,7 +89,7 @@ class BasicLexer {
 
   /// Appends the tokens up to the next line end to `line`; gives `LineEnd`, or `End` at the
   /// source's end, and where the line end ends in `lineEnd`.
-  TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
+  TokenKind NextLine(TokenLine& line, std::size_t& lineEnd);
 
  private:
   void Scan(std::string_view source, BasicToken& token, std::size_t& place, bool& afterDot);

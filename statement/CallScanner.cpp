@@ -75,11 +75,7 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 }  // namespace
 
 CallScanner::CallScanner(std::string_view source)
-    : source_(source), lexer_(source), places_(source) {
-  // A line of a call or two seldom holds more tokens than this.
-  constexpr std::size_t kUsualTokens = 128;
-  line_.reserve(kUsualTokens);
-}
+    : source_(source), lexer_(source), places_(source) {}
 
 std::vector<CallOutcome> CallScanner::ReadAll() {
   std::vector<CallOutcome> calls;
@@ -109,7 +105,7 @@ std::string_view CallScanner::SourceOf(std::size_t first, std::size_t last) cons
 }
 
 std::span<const BasicToken> CallScanner::Tokens(std::size_t first, std::size_t last) const {
-  return std::span(line_).subspan(first, last - first);
+  return std::span(line_.begin() + first, line_.begin() + last);
 }
 
 const VariableBuildUp& CallScanner::BuildUp() {

@@ -10,6 +10,7 @@
 #include "BasicLexer.h"
 #include "CallReader.h"
 #include "SourcePlaces.h"
+#include "TokenLine.h"
 #include "VariableBuildUp.h"
 
 namespace tarvix::detail {
@@ -91,7 +92,7 @@ class CallScanner {
 
   std::string_view source_;
   BasicLexer lexer_;
-  std::vector<BasicToken> line_;
+  TokenLine line_;
   std::size_t lineBegin_ = 0;
   std::size_t nextLineBegin_ = 0;
   bool ended_ = false;
