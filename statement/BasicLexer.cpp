@@ -88,6 +88,15 @@ constexpr std::array<CharClass, 256> kClasses = [] {
   return classes;
 }();
 
+// A decimal literal's digits and points, told by one look-up.
+constexpr std::array<bool, 256> kDecimalParts = [] {
+  std::array<bool, 256> parts{};
+  for (unsigned c = 0; c < parts.size(); ++c) {
+    parts[c] = (c >= '0' && c <= '9') || c == '.';
+  }
+  return parts;
+}();
+
 bool IsWordSuffix(char c) {
   return c == '$' || c == '%' || c == '!' || c == '#' || c == '@';
 }
@@ -298,6 +307,20 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
   return after;
 }
 
+// The first CR or LF at or after `at`, which only grows. Each of the two is searched for once up
+// to where it stands: a long line's end is then found once rather than for each literal on it, and
+// a text that ends its lines with one of them does not search for the other to its end every line.
+// Inlined, since the two are nearly always known already.
+inline std::size_t BasicLexer::LineBreakFrom(std::size_t at) {
+  if (nextReturn_ < at) {
+    nextReturn_ = FindByte(source_, '\r', at);
+  }
+  if (nextFeed_ < at) {
+    nextFeed_ = FindByte(source_, '\n', at);
+  }
+  return std::min(nextReturn_, nextFeed_);
+}
+
 // The end of the number literal at `at`: `&H` or `&O` digits when `radix`, else decimal digits
 // and points, with a type suffix.
 [[gnu::always_inline]] inline std::size_t BasicLexer::NumberEnd(std::size_t at, bool radix) const {
@@ -310,7 +333,7 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
       ++at;
     }
   } else {
-    while (at < size && (IsDigit(data[at]) || data[at] == '.')) {
+    while (at < size && kDecimalParts[static_cast<unsigned char>(data[at])]) {
       ++at;
     }
   }
@@ -503,19 +526,6 @@ TokenKind BasicLexer::NextLine(TokenLine& line, std::size_t& lineEnd) {
     }
     room[used++] = token;
   }
-}
-
-// The first CR or LF at or after `at`, which only grows. Each of the two is searched for once up
-// to where it stands: a long line's end is then found once rather than for each literal on it, and
-// a text that ends its lines with one of them does not search for the other to its end every line.
-std::size_t BasicLexer::LineBreakFrom(std::size_t at) {
-  if (nextReturn_ < at) {
-    nextReturn_ = FindByte(source_, '\r', at);
-  }
-  if (nextFeed_ < at) {
-    nextFeed_ = FindByte(source_, '\n', at);
-  }
-  return std::min(nextReturn_, nextFeed_);
 }
 
 }  // namespace tarvix::detail

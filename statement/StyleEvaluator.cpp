@@ -15,29 +15,43 @@ namespace {
 constexpr int kDeepest = 64;
 constexpr std::string_view kNotConstant = "is not a constant sum of style values";
 
+// A name blind to the case of ASCII letters, as Basic is: its length and its first and last eight
+// bytes, each read at once, with the bit set that tells a lower-case ASCII letter from its capital.
+// The bit maps no byte of a name but a capital onto a lower-case letter, so two names of up to
+// sixteen bytes are the same word exactly when their keys are equal. Hashing and comparing byte
+// by byte cost most of the time of reading a style.
+struct NameKey {
+  std::uint64_t Head = 0;
+  std::uint64_t Tail = 0;
+  std::size_t Size = 0;
+
+  friend bool operator==(const NameKey&, const NameKey&) = default;
+};
+
+constexpr std::size_t kKeyPart = sizeof(std::uint64_t);
+
+NameKey KeyOf(std::string_view name) {
+  constexpr std::uint64_t kLowerCase = 0x2020202020202020;
+  NameKey key{.Size = name.size()};
+  if (name.size() >= kKeyPart) {
+    std::memcpy(&key.Head, name.data(), kKeyPart);
+    std::memcpy(&key.Tail, name.data() + name.size() - kKeyPart, kKeyPart);
+    key.Head |= kLowerCase;
+    key.Tail |= kLowerCase;
+  } else {
+    for (std::size_t i = name.size(); i-- > 0;) {
+      key.Head = key.Head << 8 | (static_cast<unsigned char>(name[i]) | 0x20U);
+    }
+  }
+  return key;
+}
+
 struct NamedValue {
   std::string_view Name;
+  NameKey Key;
   std::int32_t Value;
   Dialect Language;
 };
-
-// A name's hash, blind to the case of ASCII letters as Basic is: its length and its first and last
-// eight bytes, each read at once, with the bit set that tells a lower-case ASCII letter from its
-// capital. Hashing byte by byte made each step wait for the multiplication of the one before.
-std::uint64_t NameHash(std::string_view name) {
-  constexpr std::uint64_t kLowerCase = 0x2020202020202020;
-  constexpr std::size_t kPart = sizeof(std::uint64_t);
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  if (name.size() >= kPart) {
-    std::memcpy(&head, name.data(), kPart);
-    std::memcpy(&tail, name.data() + name.size() - kPart, kPart);
-  } else {
-    std::memcpy(&head, name.data(), name.size());
-  }
-  return ((head | kLowerCase) * 0x9E3779B97F4A7C15) ^ ((tail | kLowerCase) * 0xC2B2AE3D27D4EB4F) ^
-         name.size();
-}
 
 // Every style constant of every dialect, taken from the style tables, in a table that a name's
 // hash points into: comparing a word with every name of its length cost a good part of the time
@@ -50,7 +64,7 @@ class NamedValues {
         const std::string_view name = names.In(dialect);
         // A name that VB4 lacks but VB6 has is VB6's own: the dialect it is first found in.
         if (!name.empty() && Find(name) == nullptr) {
-          Put({name, value, dialect});
+          Put(name, value, dialect);
         }
       }
     };
@@ -66,12 +80,13 @@ class NamedValues {
   }
 
   const NamedValue* Find(std::string_view name) const {
-    for (std::size_t slot = SlotOf(name);; slot = (slot + 1) % kSlots) {
+    const NameKey key = KeyOf(name);
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots) {
       if (slots_[slot] < 0) {
         return nullptr;
       }
       const NamedValue& entry = values_[static_cast<std::size_t>(slots_[slot])];
-      if (SameWord(entry.Name, name)) {
+      if (entry.Key == key && (key.Size <= 2 * kKeyPart || SameWord(entry.Name, name))) {
         return &entry;
       }
     }
@@ -81,15 +96,20 @@ class NamedValues {
   // Several times the names there are, so that a search seldom goes past its first slot.
   static constexpr std::size_t kSlots = 512;
 
-  static std::size_t SlotOf(std::string_view name) { return (NameHash(name) >> 32) % kSlots; }
+  static std::size_t SlotOf(const NameKey& key) {
+    const std::uint64_t hash =
+        (key.Head * 0x9E3779B97F4A7C15) ^ (key.Tail * 0xC2B2AE3D27D4EB4F) ^ key.Size;
+    return (hash >> 32) % kSlots;
+  }
 
-  void Put(const NamedValue& entry) {
-    std::size_t slot = SlotOf(entry.Name);
+  void Put(std::string_view name, std::int32_t value, Dialect dialect) {
+    const NameKey key = KeyOf(name);
+    std::size_t slot = SlotOf(key);
     while (slots_[slot] >= 0) {
       slot = (slot + 1) % kSlots;
     }
     slots_[slot] = static_cast<std::int16_t>(values_.size());
-    values_.push_back(entry);
+    values_.push_back({name, key, value, dialect});
   }
 
   std::vector<NamedValue> values_;
