@@ -222,10 +222,9 @@ void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
   std::size_t at = shape.FirstArgument;
   const auto last = [&] { return at == end || (shape.ToStatementEnd && EndsStatement(line_[at])); };
   if (!last()) {
-    // Each argument is filled in where it is kept: copying one just stored field by field stalls.
     std::size_t depth = 0;
     Argument* argument = &split[0];
-    *argument = Argument::At(at, line_[at].Begin);
+    argument->Begin(at, line_[at].Begin);
     for (;; ++at) {
       if (at != end && !line_[at].Structural) {
         continue;
@@ -242,7 +241,7 @@ void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
           break;
         }
         argument = &split[count];
-        *argument = Argument::At(at + 1, line_[at].End);
+        argument->Begin(at + 1, line_[at].End);
         continue;
       }
       const BasicToken& token = line_[at];

@@ -39,9 +39,15 @@ class CallScanner {
     // A parenthesis is left open at the argument's end.
     bool Open;
 
-    // The argument that begins at the token `first`, its text at `offset`.
-    static Argument At(std::size_t first, std::size_t offset) {
-      return {first, first, offset, std::nullopt, kNoFlaw, false};
+    // Begins the argument at the token `first`, its text at `offset`, field by field: a whole
+    // argument made and then copied is loaded before its stores have landed.
+    void Begin(std::size_t first, std::size_t offset) {
+      First = first;
+      Last = first;
+      Offset = offset;
+      Name.reset();
+      Flaw = kNoFlaw;
+      Open = false;
     }
   };
 

@@ -30,7 +30,8 @@ struct NameKey {
 
 constexpr std::size_t kKeyPart = sizeof(std::uint64_t);
 
-NameKey KeyOf(std::string_view name) {
+// Inlined, so that the key stays in registers rather than going through the stack.
+[[gnu::always_inline]] inline NameKey KeyOf(std::string_view name) {
   constexpr std::uint64_t kLowerCase = 0x2020202020202020;
   NameKey key{.Size = name.size()};
   if (name.size() >= kKeyPart) {
