@@ -45,9 +45,8 @@ bool IsWordPart(char c) {
   return kWordParts[static_cast<unsigned char>(c)];
 }
 
-// What a token that begins with a byte may be, told by one look-up that also passes over blanks:
-// testing for a blank, then for a continuation, then for the token's class cost a third of the
-// time of reading a short token.
+// What a token that begins with a byte may be, told by one look-up that also tells blanks and
+// continuations, which took two tests of every token's first byte before it.
 enum class CharClass : std::uint8_t {
   // A symbol of one character, which no other character follows in a symbol.
   Symbol,

@@ -26,8 +26,8 @@ class CallScanner {
   static constexpr std::size_t kNoFlaw = static_cast<std::size_t>(-1);
 
   // One argument as it stands between the separators: its value's tokens and where it begins.
-  // Without default values, so that the arguments a call lacks are never written: zeroing them all
-  // for each call cost as much as splitting a long call's tokens.
+  // Without default values, so that the arguments a call lacks are never written: all six were
+  // zeroed for each call, by a string instruction that is slow to start.
   struct Argument {
     std::size_t First;
     std::size_t Last;

@@ -18,8 +18,8 @@ constexpr std::string_view kNotConstant = "is not a constant sum of style values
 // A name blind to the case of ASCII letters, as Basic is: its length and its first and last eight
 // bytes, each read at once, with the bit set that tells a lower-case ASCII letter from its capital.
 // The bit maps no byte of a name but a capital onto a lower-case letter, so two names of up to
-// sixteen bytes are the same word exactly when their keys are equal. Hashing and comparing byte
-// by byte cost most of the time of reading a style.
+// sixteen bytes are the same word exactly when their keys are equal. Hashed byte by byte, each
+// step waited for the multiplication of the one before.
 struct NameKey {
   std::uint64_t Head = 0;
   std::uint64_t Tail = 0;

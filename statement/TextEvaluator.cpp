@@ -80,7 +80,7 @@ bool TextEvaluator::Append(Breaks breaks, std::string& out) const {
   const BasicToken* const end = at + tokens_.size();
   int depth = 0;
   while (true) {
-    // A leading `+` is a sign, which leaves a text as it is.
+    // Before a term: signs, which leave a text as it is, and opening parentheses.
     for (; at != end && (at->IsSymbol("+") || at->IsSymbol("(")); ++at) {
       if (at->IsSymbol("(")) {
         if (depth == kDeepest) {

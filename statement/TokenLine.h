@@ -10,9 +10,9 @@ namespace tarvix::detail {
 
 /// The tokens of one line, as the lexer cuts them and the reader walks them. The usual line's
 /// tokens are kept in the object itself, so that reading a call takes no block from the heap for
-/// them, and the lexer writes them through a span it holds in registers: the heap block and a
-/// vector's bounds, loaded again after the store of each token, cost a tenth of the time of reading
-/// a long call.
+/// them, and the lexer writes them through a span it holds in registers: the heap block, and a
+/// vector's bounds loaded again after the store of each token, took 550 of the 8 300 instructions
+/// of reading VB's longest call.
 class TokenLine {
  public:
   TokenLine() = default;
