@@ -157,6 +157,8 @@ TEST(ReadMsgBoxCalls, SpansHoldTheCallAlone) {
       {"MsgBox Buttons:=4, Prompt:=\"x\" rem a comment", {"MsgBox Buttons:=4, Prompt:=\"x\""}},
       {"MsgBox o.Rem, 16", {"MsgBox o.Rem, 16"}},
       {R"(If a Then MsgBox "x" Else MsgBox "y")", {R"(MsgBox "x")", R"(MsgBox "y")"}},
+      // A number ends where letters follow it, so that the Else of `16Else` ends the call.
+      {R"(If a Then MsgBox "x", 16Else MsgBox "y")", {R"(MsgBox "x", 16)", R"(MsgBox "y")"}},
       {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical\r\nMsgBox \"c\"",
        {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical", "MsgBox \"c\""}},
       {"x = MsgBox(\"a\") + MsgBox(\"b\")\rMsgBox(\"c\")",
