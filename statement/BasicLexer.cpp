@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "ByteScan.h"
+#include "TokenLine.h"
 
 namespace tarvix::detail {
 namespace {
@@ -45,20 +45,55 @@ bool IsWordPart(char c) {
   return kWordParts[static_cast<unsigned char>(c)];
 }
 
-// What a token that begins with a byte may be, told by one look-up.
-enum class CharClass : std::uint8_t { Other, LineBreak, Apostrophe, Quote, Letter, Digit };
+// What a token that begins with a byte may be, told by one look-up that also tells blanks and
+// continuations, which took two tests of every token's first byte before it.
+enum class CharClass : std::uint8_t {
+  // A symbol of one character, which no other character follows in a symbol.
+  Symbol,
+  // `(`, `)` or `,`, symbols that shape a call's arguments.
+  Separator,
+  Blank,
+  LineBreak,
+  Apostrophe,
+  Quote,
+  Letter,
+  // A line continuation, or a name that begins with `_`.
+  Underscore,
+  Digit,
+  // The first character of `:=`, `<>`, `<=` or `>=`, or a symbol of its own.
+  PairStart,
+  // `&H` or `&O` opens a number; `&` alone is a symbol.
+  Ampersand,
+  // A point before a digit opens a number; alone it is a symbol, after which `Rem` is a name.
+  Point,
+};
 
 constexpr std::array<CharClass, 256> kClasses = [] {
   std::array<CharClass, 256> classes{};
   for (unsigned c = 0; c < classes.size(); ++c) {
-    classes[c] = c == '\r' || c == '\n' ? CharClass::LineBreak
-                 : c == '\''            ? CharClass::Apostrophe
-                 : c == '"'             ? CharClass::Quote
-                 : c >= '0' && c <= '9' ? CharClass::Digit
-                 : kWordParts[c]        ? CharClass::Letter
-                                        : CharClass::Other;
+    classes[c] = c == ' ' || c == '\t'              ? CharClass::Blank
+                 : c == '\r' || c == '\n'           ? CharClass::LineBreak
+                 : c == '\''                        ? CharClass::Apostrophe
+                 : c == '"'                         ? CharClass::Quote
+                 : c == '_'                         ? CharClass::Underscore
+                 : c >= '0' && c <= '9'             ? CharClass::Digit
+                 : kWordParts[c]                    ? CharClass::Letter
+                 : c == ':' || c == '<' || c == '>' ? CharClass::PairStart
+                 : c == '&'                         ? CharClass::Ampersand
+                 : c == '.'                         ? CharClass::Point
+                 : c == '(' || c == ')' || c == ',' ? CharClass::Separator
+                                                    : CharClass::Symbol;
   }
   return classes;
+}();
+
+// A decimal literal's digits and points, told by one look-up.
+constexpr std::array<bool, 256> kDecimalParts = [] {
+  std::array<bool, 256> parts{};
+  for (unsigned c = 0; c < parts.size(); ++c) {
+    parts[c] = (c >= '0' && c <= '9') || c == '.';
+  }
+  return parts;
 }();
 
 bool IsWordSuffix(char c) {
@@ -164,8 +199,9 @@ constexpr std::array<KeywordSlot, std::size_t{1} << kSlotBits> kKeywordSlots = [
 }();
 
 // The keyword of the word of `length` bytes at `word`, after which the source holds `available`
-// bytes; eight of them are read at once where they are there.
-Keyword KeywordOf(const char* word, std::size_t length, std::size_t available) {
+// bytes; eight of them are read at once where they are there. Inlined into the lexer's one call.
+[[gnu::always_inline]] inline Keyword KeywordOf(const char* word, std::size_t length,
+                                                std::size_t available) {
   if (length > kLongestKeyword) {
     return Keyword::None;
   }
@@ -196,6 +232,13 @@ bool IsPair(char c, char next) {
     default:
       return false;
   }
+}
+
+// Where the first `byte` at or after `from` stands, or the text's size.
+std::size_t FindByte(std::string_view text, char byte, std::size_t from) {
+  const void* found = std::memchr(text.data() + from, byte, text.size() - from);
+  return found == nullptr ? text.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
 }
 
 }  // namespace
@@ -235,7 +278,10 @@ std::optional<std::int64_t> NumberValue(std::string_view literal) {
   return value >= kLongLimit / 2 ? value - kLongLimit : value;
 }
 
-BasicLexer::BasicLexer(std::string_view source) : source_(source) {}
+BasicLexer::BasicLexer(std::string_view source)
+    : source_(source),
+      nextReturn_(FindByte(source, '\r', 0)),
+      nextFeed_(FindByte(source, '\n', 0)) {}
 
 // Where the line continuation whose `_` stands at `at` ends, or `at` when the `_` is none: a
 // continuation is a `_` that opens a token, rather than ending a name, with only blanks after it
@@ -260,66 +306,87 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
   return after;
 }
 
-// Inlined into the loop of NextLine, which saves a call for every token. The token's fields are
-// kept in locals and stored once at the end, and the place is kept by the caller: stores into the
-// members would make the compiler load them again for every byte.
-[[gnu::always_inline]] inline void BasicLexer::Scan(BasicToken& token, std::size_t& place,
-                                                    bool& afterDot) const {
+// The first CR or LF at or after `at`, which only grows. Each of the two is searched for once up
+// to where it stands: a long line's end is then found once rather than for each literal on it, and
+// a text that ends its lines with one of them does not search for the other to its end every line.
+// Inlined, since the two are nearly always known already.
+inline std::size_t BasicLexer::LineBreakFrom(std::size_t at) {
+  if (nextReturn_ < at) {
+    nextReturn_ = FindByte(source_, '\r', at);
+  }
+  if (nextFeed_ < at) {
+    nextFeed_ = FindByte(source_, '\n', at);
+  }
+  return std::min(nextReturn_, nextFeed_);
+}
+
+// The end of the number literal at `at`: `&H` or `&O` digits when `radix`, else decimal digits
+// and points, with a type suffix.
+[[gnu::always_inline]] inline std::size_t BasicLexer::NumberEnd(std::size_t at, bool radix) const {
   const char* const data = source_.data();
   const std::size_t size = source_.size();
+  if (radix) {
+    const bool hex = Lower(data[at + 1]) == 'h';
+    at += 2;
+    while (at < size && (hex ? IsHexDigit(data[at]) : IsOctalDigit(data[at]))) {
+      ++at;
+    }
+  } else {
+    while (at < size && kDecimalParts[static_cast<unsigned char>(data[at])]) {
+      ++at;
+    }
+  }
+  if (at < size && IsNumberSuffix(data[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// Inlined into the loop of NextLine, which saves a call for every token. The token's fields are
+// kept in locals and stored once at the end, and the source and the place are the caller's
+// locals: stores into the members, or of the tokens, would make the compiler load them again for
+// every byte.
+[[gnu::always_inline]] inline void BasicLexer::Scan(std::string_view source, BasicToken& token,
+                                                    std::size_t& place, bool& afterDot) {
+  const char* const data = source.data();
+  const std::size_t size = source.size();
   std::size_t at = place;
   while (true) {
-    while (at < size) {
-      const char c = data[at];
-      if (IsBlank(c)) {
-        ++at;
-        continue;
-      }
-      const std::size_t after = c == '_' ? ContinuationEnd(at) : at;
-      if (after == at) {
-        break;
-      }
-      at = after;
-    }
-    const std::size_t begin = at;
     if (at >= size) {
       place = at;
-      token = {.Begin = begin, .End = begin};
+      token = {.Begin = at, .End = at};
       return;
     }
-    TokenKind kind = TokenKind::End;
+    const std::size_t begin = at;
+    const char c = data[at];
+    TokenKind kind = TokenKind::Symbol;
     bool closed = true;
     bool doubled = false;
+    bool point = false;
+    bool structural = false;
     Keyword word = Keyword::None;
-    const char c = data[at];
-    switch (kClasses[static_cast<unsigned char>(c)]) {
-      case CharClass::LineBreak:
+    std::uint16_t symbol = 0;
+    const CharClass cls = kClasses[static_cast<unsigned char>(c)];
+    if (cls == CharClass::Symbol || cls == CharClass::Separator) {
+      place = at + 1;
+      afterDot = false;
+      token = {.Begin = begin,
+               .End = at + 1,
+               .Kind = TokenKind::Symbol,
+               .Structural = cls == CharClass::Separator,
+               .Symbol = static_cast<unsigned char>(c)};
+      return;
+    }
+    switch (cls) {
+      case CharClass::Blank:
         ++at;
-        if (c == '\r' && at < size && data[at] == '\n') {
-          ++at;
-        }
-        kind = TokenKind::LineEnd;
-        break;
-      case CharClass::Apostrophe:
-        at = NextLineBreak(source_, at);
         continue;
-      case CharClass::Quote:
-        ++at;
-        while (true) {
-          at = LiteralStop(at);
-          if (at == size || data[at] != '"') {
-            closed = false;
-            break;
-          }
-          ++at;
-          if (at == size || data[at] != '"') {
-            break;
-          }
-          doubled = true;
-          ++at;
+      case CharClass::Underscore:
+        if (const std::size_t after = ContinuationEnd(at); after != at) {
+          at = after;
+          continue;
         }
-        kind = TokenKind::Text;
-        break;
+        [[fallthrough]];
       case CharClass::Letter: {
         ++at;
         while (at < size && IsWordPart(data[at])) {
@@ -332,113 +399,132 @@ std::size_t BasicLexer::ContinuationEnd(std::size_t at) const {
         // VB wants a `:` before a `Rem` that follows code on its line, but LibreOffice Basic does
         // not, and people write it so; `Rem` is a reserved word in both, so it is never a name.
         if (!afterDot && keyword == Keyword::Rem) {
-          at = NextLineBreak(source_, at);
+          at = LineBreakFrom(at);
           continue;
         }
         kind = TokenKind::Word;
         word = keyword;
+        structural = keyword == Keyword::Then || keyword == Keyword::Else;
+        break;
+      }
+      case CharClass::LineBreak:
+        ++at;
+        if (c == '\r' && at < size && data[at] == '\n') {
+          ++at;
+        }
+        kind = TokenKind::LineEnd;
+        break;
+      case CharClass::Apostrophe:
+        at = LineBreakFrom(at);
+        continue;
+      case CharClass::Quote: {
+        // The literal ends at a quote that is not doubled, or unclosed at its line's end.
+        const std::size_t lineBreak = LineBreakFrom(at);
+        ++at;
+        while (true) {
+          const void* quote = std::memchr(data + at, '"', lineBreak - at);
+          if (quote == nullptr) {
+            at = lineBreak;
+            closed = false;
+            break;
+          }
+          at = static_cast<std::size_t>(static_cast<const char*>(quote) - data) + 1;
+          if (at == size || data[at] != '"') {
+            break;
+          }
+          doubled = true;
+          ++at;
+        }
+        kind = TokenKind::Text;
+        structural = !closed;
         break;
       }
       case CharClass::Digit:
         at = NumberEnd(at, false);
         kind = TokenKind::Number;
         break;
-      default: {
+      case CharClass::PairStart: {
         const char next = at + 1 < size ? data[at + 1] : '\0';
-        const bool radix = c == '&' && at + 2 < size &&
-                           ((Lower(next) == 'h' && IsHexDigit(data[at + 2])) ||
-                            (Lower(next) == 'o' && IsOctalDigit(data[at + 2])));
-        if (radix || (c == '.' && IsDigit(next))) {
-          at = NumberEnd(at, radix);
+        at += IsPair(c, next) ? 2 : 1;
+        symbol = SymbolCode({data + begin, at - begin});
+        structural = symbol == SymbolCode(":");
+        break;
+      }
+      case CharClass::Ampersand: {
+        const char next = at + 2 < size ? Lower(data[at + 1]) : '\0';
+        if ((next == 'h' && IsHexDigit(data[at + 2])) ||
+            (next == 'o' && IsOctalDigit(data[at + 2]))) {
+          at = NumberEnd(at, true);
           kind = TokenKind::Number;
           break;
         }
-        const bool pair = IsPair(c, next);
-        at += pair ? 2 : 1;
-        kind = TokenKind::Symbol;
-        place = at;
-        afterDot = !pair && c == '.';
-        token = {.Begin = begin,
-                 .End = at,
-                 .Kind = kind,
-                 .Symbol = SymbolCode({data + begin, at - begin})};
-        return;
+        ++at;
+        symbol = SymbolCode("&");
+        break;
       }
+      case CharClass::Point:
+        if (at + 1 < size && IsDigit(data[at + 1])) {
+          at = NumberEnd(at, false);
+          kind = TokenKind::Number;
+          break;
+        }
+        ++at;
+        symbol = SymbolCode(".");
+        point = true;
+        break;
+      case CharClass::Separator:
+        structural = true;
+        [[fallthrough]];
+      case CharClass::Symbol:
+        ++at;
+        symbol = static_cast<unsigned char>(c);
+        break;
     }
     place = at;
-    afterDot = false;
+    afterDot = point;
     token = {.Begin = begin,
              .End = at,
              .Kind = kind,
              .Closed = closed,
              .DoubledQuote = doubled,
-             .Word = word};
+             .Word = word,
+             .Structural = structural,
+             .Symbol = symbol};
     return;
   }
 }
 
 BasicToken BasicLexer::Next() {
   BasicToken token;
-  Scan(token, at_, afterDot_);
+  Scan(source_, token, at_, afterDot_);
   return token;
 }
 
-// Tokens are filled in where they are kept: copying a token just stored field by field stalls
+// Each token is stored once, where it is kept: copying a token just stored field by field stalls
 // its loads, which cannot take their bytes from the stores before them.
-TokenKind BasicLexer::NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd) {
+TokenKind BasicLexer::NextLine(TokenLine& line, std::size_t& lineEnd) {
+  const std::string_view source = source_;
   std::size_t at = at_;
   bool afterDot = afterDot_;
+  std::span<BasicToken> room = line.Room();
+  std::size_t used = 0;
   while (true) {
-    BasicToken& token = line.emplace_back();
-    Scan(token, at, afterDot);
+    BasicToken token;
+    Scan(source, token, at, afterDot);
     if (token.Kind == TokenKind::LineEnd || token.Kind == TokenKind::End) {
+      line.Add(used);
       at_ = at;
       afterDot_ = afterDot;
       lineEnd = token.End;
-      const TokenKind kind = token.Kind;
-      line.pop_back();
-      return kind;
+      return token.Kind;
     }
-  }
-}
-
-// Where a string literal's text that goes on from `at` stops: at its next quote, or at a line
-// break before it. The library's search for one byte outruns a search for three of our own on a
-// long literal; bounded by the quote, the searches for the line breaks stay linear in any text.
-std::size_t BasicLexer::LiteralStop(std::size_t at) const {
-  const char* const data = source_.data();
-  const void* quote = std::memchr(data + at, '"', source_.size() - at);
-  std::size_t stop = quote == nullptr
-                         ? source_.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(quote) - data);
-  for (const char lineBreak : {'\r', '\n'}) {
-    if (const void* hit = std::memchr(data + at, lineBreak, stop - at)) {
-      stop = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    if (used == room.size()) [[unlikely]] {
+      line.Add(used);
+      room = line.Room();
+      used = 0;
     }
+    room[used++] = token;
   }
-  return stop;
-}
-
-// The end of the number literal at `at`: `&H` or `&O` digits when `radix`, else decimal digits
-// and points, with a type suffix.
-std::size_t BasicLexer::NumberEnd(std::size_t at, bool radix) const {
-  const char* const data = source_.data();
-  const std::size_t size = source_.size();
-  if (radix) {
-    const bool hex = Lower(data[at + 1]) == 'h';
-    at += 2;
-    while (at < size && (hex ? IsHexDigit(data[at]) : IsOctalDigit(data[at]))) {
-      ++at;
-    }
-  } else {
-    while (at < size && (IsDigit(data[at]) || data[at] == '.')) {
-      ++at;
-    }
-  }
-  if (at < size && IsNumberSuffix(data[at])) {
-    ++at;
-  }
-  return at;
 }
 
 }  // namespace tarvix::detail

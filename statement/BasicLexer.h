@@ -50,6 +50,8 @@ constexpr std::uint16_t SymbolCode(std::string_view symbol) {
   return static_cast<std::uint16_t>(first | second << 8);
 }
 
+class TokenLine;
+
 /// A token as a byte span of the source.
 struct BasicToken {
   // The small fields after the offsets, so that a token takes 24 bytes rather than 32.
@@ -62,6 +64,10 @@ struct BasicToken {
   bool DoubledQuote = false;
   /// The word's Keyword; None for the other kinds.
   Keyword Word = Keyword::None;
+  /// The token may end a statement, split or group a call's arguments, or spoil one: `(`, `)`,
+  /// `,`, `:`, `Then`, `Else`, or a string literal that is not closed. The reader passes over any
+  /// other token at once.
+  bool Structural = false;
   /// The symbol's SymbolCode; 0 for the other kinds.
   std::uint16_t Symbol = 0;
 
@@ -83,18 +89,21 @@ class BasicLexer {
 
   /// Appends the tokens up to the next line end to `line`; gives `LineEnd`, or `End` at the
   /// source's end, and where the line end ends in `lineEnd`.
-  TokenKind NextLine(std::vector<BasicToken>& line, std::size_t& lineEnd);
+  TokenKind NextLine(TokenLine& line, std::size_t& lineEnd);
 
  private:
-  void Scan(BasicToken& token, std::size_t& place, bool& afterDot) const;
+  void Scan(std::string_view source, BasicToken& token, std::size_t& place, bool& afterDot);
   std::size_t ContinuationEnd(std::size_t at) const;
   std::size_t NumberEnd(std::size_t at, bool radix) const;
-  std::size_t LiteralStop(std::size_t at) const;
+  std::size_t LineBreakFrom(std::size_t at);
 
   std::string_view source_;
   std::size_t at_ = 0;
   // Whether the last token was a `.`, after which `Rem` is a member's name.
   bool afterDot_ = false;
+  // The first CR and the first LF at or after the place last searched from, or the size.
+  std::size_t nextReturn_;
+  std::size_t nextFeed_;
 };
 
 /// The value of a whole-number literal as Basic types it: `&H` and `&O` literals of up to 16 bits
@@ -102,17 +111,23 @@ class BasicLexer {
 /// literal with a fraction or beyond a Long.
 std::optional<std::int64_t> NumberValue(std::string_view literal);
 
-/// NumberValue, with the literals of one or two decimal digits, nearly all that code holds (the
-/// 13 of `Chr(13)`), told inline.
-inline std::optional<std::int64_t> QuickNumberValue(std::string_view literal) {
+/// NumberValue into `value`, false for none, with the literals of one or two decimal digits,
+/// nearly all that code holds (the 13 of `Chr(13)`), told inline. The value is not given as an
+/// optional, which the compiler passed through the stack and loaded again before its stores had
+/// landed.
+inline bool QuickNumberValue(std::string_view literal, std::int64_t& value) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (literal.size() == 1 && digit(literal[0])) {
-    return literal[0] - '0';
+    value = literal[0] - '0';
+    return true;
   }
   if (literal.size() == 2 && digit(literal[0]) && digit(literal[1])) {
-    return (literal[0] - '0') * 10 + (literal[1] - '0');
+    value = (literal[0] - '0') * 10 + (literal[1] - '0');
+    return true;
   }
-  return NumberValue(literal);
+  const std::optional<std::int64_t> slow = NumberValue(literal);
+  value = slow.value_or(0);
+  return slow.has_value();
 }
 
 /// Whether two words are the same in Basic, which ignores the case of ASCII letters.

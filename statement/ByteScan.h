@@ -11,10 +11,11 @@
 namespace tarvix::detail {
 
 /// The first place at or after `from` in `text` that holds one of `Bytes`, or the text's size.
-/// It looks at sixteen bytes a step where the machine can: the reader asks it for the end of every
-/// string literal and comment, and memchr, which looks for one byte alone, took three searches for
-/// a literal's end (a quote or either line break), which then had to remember their answers to
-/// stay linear in a text that lacks one of the bytes.
+/// It looks at sixteen bytes a step where the machine can, for all the bytes at once: the places
+/// of refusals and the texts that lines build up ask it for the next CR or LF, where memchr, which
+/// looks for one byte alone, would take two searches that then had to remember their answers to
+/// stay linear in a text that lacks one of the bytes. The lexer, which walks every literal and
+/// comment, does remember them.
 template <char... Bytes>
 std::size_t FirstOf(std::string_view text, std::size_t from) {
   const char* const data = text.data();

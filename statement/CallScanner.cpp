@@ -55,6 +55,18 @@ std::string JoinedLines(std::string_view code) {
   return joined;
 }
 
+// An outcome and a call are copied from empty ones: made with no value, each is first zeroed
+// whole, by a string instruction that is slow to start, and only then are its members set.
+CallOutcome& NewOutcome(std::vector<CallOutcome>& calls) {
+  static const CallOutcome kEmpty;
+  return calls.emplace_back(kEmpty);
+}
+
+ReadCall& NewCall(CallOutcome& outcome) {
+  static const ReadCall kEmpty;
+  return outcome.Call.emplace(kEmpty);
+}
+
 bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
   return std::ranges::any_of(rows,
                              [value](const StyleOption& row) { return row.ItemNumber == value; });
@@ -63,11 +75,7 @@ bool Offers(std::span<const StyleOption> rows, std::int64_t value) {
 }  // namespace
 
 CallScanner::CallScanner(std::string_view source)
-    : source_(source), lexer_(source), places_(source) {
-  // A line of a call or two seldom holds more tokens than this.
-  constexpr std::size_t kUsualTokens = 128;
-  line_.reserve(kUsualTokens);
-}
+    : source_(source), lexer_(source), places_(source) {}
 
 std::vector<CallOutcome> CallScanner::ReadAll() {
   std::vector<CallOutcome> calls;
@@ -97,7 +105,7 @@ std::string_view CallScanner::SourceOf(std::size_t first, std::size_t last) cons
 }
 
 std::span<const BasicToken> CallScanner::Tokens(std::size_t first, std::size_t last) const {
-  return std::span(line_).subspan(first, last - first);
+  return std::span(line_.begin() + first, line_.begin() + last);
 }
 
 const VariableBuildUp& CallScanner::BuildUp() {
@@ -147,7 +155,7 @@ std::optional<std::size_t> CallScanner::KeywordAt(std::size_t at, bool statement
 
 std::size_t CallScanner::StatementEnd(std::size_t from) const {
   std::size_t at = from;
-  while (at < line_.size() && !IsSymbol(at, ":") && !IsKeyword(at, Keyword::Else)) {
+  while (at < line_.size() && !EndsStatement(line_[at])) {
     ++at;
   }
   return at;
@@ -156,11 +164,15 @@ std::size_t CallScanner::StatementEnd(std::size_t from) const {
 std::optional<std::size_t> CallScanner::ClosingParenthesis(std::size_t open) const {
   std::size_t depth = 0;
   for (std::size_t at = open; at < line_.size(); ++at) {
-    if (IsSymbol(at, "(")) {
+    const BasicToken& token = line_[at];
+    if (!token.Structural) {
+      continue;
+    }
+    if (token.IsSymbol("(")) {
       ++depth;
-    } else if (IsSymbol(at, ")") && --depth == 0) {
+    } else if (token.IsSymbol(")") && --depth == 0) {
       return at;
-    } else if (IsSymbol(at, ":")) {
+    } else if (token.IsSymbol(":")) {
       break;
     }
   }
@@ -171,72 +183,65 @@ std::size_t CallScanner::ReadCallAt(std::size_t at, std::size_t keyword, bool st
                                     std::vector<CallOutcome>& calls) {
   Shape shape;
   shape.Begin = line_[at].Begin;
+  shape.WordEnd = line_[keyword].End;
   shape.Qualified = keyword != at;
-  const SourceSpan word{shape.Begin, line_[keyword].End};
-  std::size_t next = keyword + 1;
+  shape.FirstArgument = keyword + 1;
+  shape.ToStatementEnd = true;
   if (IsSymbol(keyword + 1, "(")) {
     const auto close = ClosingParenthesis(keyword + 1);
     if (!close) {
       const std::size_t end = StatementEnd(keyword + 1);
-      Refuse(calls.emplace_back(), {word.Begin, line_[end - 1].End}, "call",
-             line_[keyword + 1].Begin, "has no closing parenthesis on its line");
+      Refuse(NewOutcome(calls), {shape.Begin, line_[end - 1].End}, "call", line_[keyword + 1].Begin,
+             "has no closing parenthesis on its line");
       return end;
     }
-    const std::size_t after = *close + 1;
     // `MsgBox (a) & b` at a statement's start is the statement, with parentheses in its
     // first argument.
-    if (statementStart && after != StatementEnd(after)) {
-      next = StatementEnd(keyword + 1);
-      shape.FirstArgument = keyword + 1;
-      shape.LastArgument = next;
-    } else {
-      next = after;
+    if (!statementStart || *close + 1 == StatementEnd(*close + 1)) {
       shape.Form = statementStart ? CallForm::Statement : CallForm::Function;
       shape.FirstArgument = keyword + 2;
       shape.LastArgument = *close;
-      shape.End = line_[*close].End;
+      shape.ToStatementEnd = false;
     }
-  } else if (statementStart) {
-    next = StatementEnd(keyword + 1);
-    shape.FirstArgument = keyword + 1;
-    shape.LastArgument = next;
-  } else {
-    Refuse(calls.emplace_back(), word, "call", word.Begin,
+  } else if (!statementStart) {
+    Refuse(NewOutcome(calls), {shape.Begin, shape.WordEnd}, "call", shape.Begin,
            "is not followed by its arguments in parentheses");
-    return next;
-  }
-  if (shape.End == 0) {
-    shape.End =
-        shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End : word.End;
+    return keyword + 1;
   }
   // Read where it is kept, which saves moving its strings once more.
-  ReadArguments(shape, calls.emplace_back());
-  return next;
+  ReadArguments(shape, NewOutcome(calls));
+  return shape.ToStatementEnd ? shape.LastArgument : shape.LastArgument + 1;
 }
 
-void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
-  const SourceSpan span{shape.Begin, shape.End};
+void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
   // A sixth argument is always refused, so the arguments after it need not be told apart.
   std::array<Argument, kArgumentCount + 1> split;
   std::size_t count = 0;
-  if (shape.LastArgument > shape.FirstArgument) {
-    // Each argument is filled in where it is kept: copying one just stored field by field stalls.
+  // The statement's end is found as its arguments are split, which walks their tokens once.
+  const std::size_t end = shape.ToStatementEnd ? line_.size() : shape.LastArgument;
+  std::size_t at = shape.FirstArgument;
+  const auto last = [&] { return at == end || (shape.ToStatementEnd && EndsStatement(line_[at])); };
+  if (!last()) {
     std::size_t depth = 0;
     Argument* argument = &split[0];
-    *argument = {shape.FirstArgument, shape.FirstArgument, line_[shape.FirstArgument].Begin};
-    for (std::size_t at = shape.FirstArgument;; ++at) {
-      if (at == shape.LastArgument || (depth == 0 && line_[at].IsSymbol(","))) {
+    argument->Begin(at, line_[at].Begin);
+    for (;; ++at) {
+      if (at != end && !line_[at].Structural) {
+        continue;
+      }
+      const bool ends = last();
+      if (ends || (depth == 0 && line_[at].IsSymbol(","))) {
         argument->Last = at;
         argument->Open = depth != 0;
         if (argument->First < at) {
           argument->Offset = line_[argument->First].Begin;
         }
         ++count;
-        if (at == shape.LastArgument || count == split.size()) {
+        if (ends || count == split.size()) {
           break;
         }
         argument = &split[count];
-        *argument = {at + 1, at + 1, line_[at].End};
+        argument->Begin(at + 1, line_[at].End);
         continue;
       }
       const BasicToken& token = line_[at];
@@ -257,6 +262,14 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
       }
     }
   }
+  if (shape.ToStatementEnd) {
+    shape.LastArgument = last() ? at : StatementEnd(at);
+    shape.End = shape.LastArgument > shape.FirstArgument ? line_[shape.LastArgument - 1].End
+                                                         : shape.WordEnd;
+  } else {
+    shape.End = line_[shape.LastArgument].End;
+  }
+  const SourceSpan span{shape.Begin, shape.End};
   const std::span<Argument> arguments = std::span(split).first(count);
   // Pointers into the split arguments, which are named in place: copying an argument just stored
   // field by field stalls.
@@ -331,27 +344,19 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
     return Refuse(outcome, span, "message", offset, "is left out");
   }
   outcome.Span = span;
-  ReadCall& call = outcome.Call.emplace();
+  ReadCall& call = NewCall(outcome);
   call.Form = shape.Form;
   call.Qualified = shape.Qualified;
   call.Span = span;
-  std::optional<ReadRefusal> refusal =
-      ReadText(slots[kMessage], call.Settings.MessageText, call.Sources.Message);
-  if (!refusal) {
-    refusal = ReadStyle(slots[kStyle], call);
-  }
-  if (!refusal) {
-    refusal = ReadText(slots[kTitle], call.Settings.TitleText, call.Sources.Title);
-  }
-  if (!refusal) {
-    refusal = ReadText(slots[kHelpFile], call.Settings.HelpFileText, call.Sources.HelpFile);
-  }
-  if (refusal) {
+  ReadText(slots[kMessage], call.Settings.MessageText, call.Sources.Message);
+  if (std::optional<ReadRefusal> refusal = ReadStyle(slots[kStyle], call)) {
     outcome.Call.reset();
     outcome.Refusal = std::move(refusal);
     Place(outcome);
     return;
   }
+  ReadText(slots[kTitle], call.Settings.TitleText, call.Sources.Title);
+  ReadText(slots[kHelpFile], call.Settings.HelpFileText, call.Sources.HelpFile);
   const auto& context = slots[kContext];
   const bool helpFile = slots[kHelpFile] && slots[kHelpFile]->First < slots[kHelpFile]->Last;
   if (context && context->First < context->Last && !helpFile) {
@@ -368,18 +373,16 @@ void CallScanner::ReadArguments(const Shape& shape, CallOutcome& outcome) {
   Place(outcome);
 }
 
-std::optional<ReadRefusal> CallScanner::ReadText(const Argument* argument, std::string& text,
-                                                 ArgumentSource& source) {
+// A text that is not constant is kept as code; a text is never refused.
+void CallScanner::ReadText(const Argument* argument, std::string& text, ArgumentSource& source) {
   text.clear();
   source = {};
   if (!argument || argument->First == argument->Last) {
-    return std::nullopt;
+    return;
   }
   const auto tokens = Tokens(argument->First, argument->Last);
-  if (auto value =
-          TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds)) {
-    text = std::move(*value);
-    return std::nullopt;
+  if (TextEvaluator(source_, tokens).Evaluate(TextEvaluator::Breaks::AsTheBuilderHolds, text)) {
+    return;
   }
   source.Code = std::string(SourceOf(argument->First, argument->Last));
   source.ValueKnown = false;
@@ -389,7 +392,6 @@ std::optional<ReadRefusal> CallScanner::ReadText(const Argument* argument, std::
       source.ValueKnown = true;
     }
   }
-  return std::nullopt;
 }
 
 std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, ReadCall& call) {
@@ -420,7 +422,10 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, Read
   if (!Offers(ButtonSetOptions(), value & kButtonBits)) {
     return refuseValue("is no set of buttons");
   }
-  if (!Offers(DefaultButtonOptions(Dialect::Vb6), value & kDefaultBits)) {
+  // Each dialect's default buttons are looked up in the table once.
+  static const std::span<const StyleOption> kVb6Defaults = DefaultButtonOptions(Dialect::Vb6);
+  static const std::span<const StyleOption> kVb4Defaults = DefaultButtonOptions(Dialect::Vb4);
+  if (!Offers(kVb6Defaults, value & kDefaultBits)) {
     return refuseValue("is no default button");
   }
   if (!Offers(ModalityOptions(), value & kModalityBits)) {
@@ -440,8 +445,8 @@ std::optional<ReadRefusal> CallScanner::ReadStyle(const Argument* argument, Read
   settings.ModalityStyle = static_cast<std::int32_t>(value & kModalityBits);
   settings.FlagsStyle =
       static_cast<std::int32_t>(value & ~(kIconBits | kButtonBits | kDefaultBits | kModalityBits));
-  const bool vb6Value = settings.FlagsStyle != 0 ||
-                        !Offers(DefaultButtonOptions(Dialect::Vb4), settings.DefaultButtonStyle);
+  const bool vb6Value =
+      settings.FlagsStyle != 0 || !Offers(kVb4Defaults, settings.DefaultButtonStyle);
   call.Language = sum.NamesLibreOffice             ? Dialect::LibreOffice
                   : (sum.NamesVb6Only || vb6Value) ? Dialect::Vb6
                                                    : Dialect::Vb4;

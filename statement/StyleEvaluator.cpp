@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "StyleTables.h"
@@ -13,22 +15,44 @@ namespace {
 constexpr int kDeepest = 64;
 constexpr std::string_view kNotConstant = "is not a constant sum of style values";
 
+// A name blind to the case of ASCII letters, as Basic is: its length and its first and last eight
+// bytes, each read at once, with the bit set that tells a lower-case ASCII letter from its capital.
+// The bit maps no byte of a name but a capital onto a lower-case letter, so two names of up to
+// sixteen bytes are the same word exactly when their keys are equal. Hashed byte by byte, each
+// step waited for the multiplication of the one before.
+struct NameKey {
+  std::uint64_t Head = 0;
+  std::uint64_t Tail = 0;
+  std::size_t Size = 0;
+
+  friend bool operator==(const NameKey&, const NameKey&) = default;
+};
+
+constexpr std::size_t kKeyPart = sizeof(std::uint64_t);
+
+// Inlined, so that the key stays in registers rather than going through the stack.
+[[gnu::always_inline]] inline NameKey KeyOf(std::string_view name) {
+  constexpr std::uint64_t kLowerCase = 0x2020202020202020;
+  NameKey key{.Size = name.size()};
+  if (name.size() >= kKeyPart) {
+    std::memcpy(&key.Head, name.data(), kKeyPart);
+    std::memcpy(&key.Tail, name.data() + name.size() - kKeyPart, kKeyPart);
+    key.Head |= kLowerCase;
+    key.Tail |= kLowerCase;
+  } else {
+    for (std::size_t i = name.size(); i-- > 0;) {
+      key.Head = key.Head << 8 | (static_cast<unsigned char>(name[i]) | 0x20U);
+    }
+  }
+  return key;
+}
+
 struct NamedValue {
   std::string_view Name;
+  NameKey Key;
   std::int32_t Value;
   Dialect Language;
 };
-
-// A name's hash, blind to the case of ASCII letters as Basic is.
-std::uint64_t NameHash(std::string_view name) {
-  constexpr std::uint64_t kBasis = 0xCBF29CE484222325;
-  constexpr std::uint64_t kPrime = 0x100000001B3;
-  std::uint64_t hash = kBasis;
-  for (const char c : name) {
-    hash = (hash ^ (static_cast<unsigned char>(c) | 0x20U)) * kPrime;
-  }
-  return hash;
-}
 
 // Every style constant of every dialect, taken from the style tables, in a table that a name's
 // hash points into: comparing a word with every name of its length cost a good part of the time
@@ -41,7 +65,7 @@ class NamedValues {
         const std::string_view name = names.In(dialect);
         // A name that VB4 lacks but VB6 has is VB6's own: the dialect it is first found in.
         if (!name.empty() && Find(name) == nullptr) {
-          Put({name, value, dialect});
+          Put(name, value, dialect);
         }
       }
     };
@@ -57,12 +81,13 @@ class NamedValues {
   }
 
   const NamedValue* Find(std::string_view name) const {
-    for (std::size_t slot = SlotOf(name);; slot = (slot + 1) % kSlots) {
+    const NameKey key = KeyOf(name);
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots) {
       if (slots_[slot] < 0) {
         return nullptr;
       }
       const NamedValue& entry = values_[static_cast<std::size_t>(slots_[slot])];
-      if (SameWord(entry.Name, name)) {
+      if (entry.Key == key && (key.Size <= 2 * kKeyPart || SameWord(entry.Name, name))) {
         return &entry;
       }
     }
@@ -72,15 +97,20 @@ class NamedValues {
   // Several times the names there are, so that a search seldom goes past its first slot.
   static constexpr std::size_t kSlots = 512;
 
-  static std::size_t SlotOf(std::string_view name) { return NameHash(name) % kSlots; }
+  static std::size_t SlotOf(const NameKey& key) {
+    const std::uint64_t hash =
+        (key.Head * 0x9E3779B97F4A7C15) ^ (key.Tail * 0xC2B2AE3D27D4EB4F) ^ key.Size;
+    return (hash >> 32) % kSlots;
+  }
 
-  void Put(const NamedValue& entry) {
-    std::size_t slot = SlotOf(entry.Name);
+  void Put(std::string_view name, std::int32_t value, Dialect dialect) {
+    const NameKey key = KeyOf(name);
+    std::size_t slot = SlotOf(key);
     while (slots_[slot] >= 0) {
       slot = (slot + 1) % kSlots;
     }
     slots_[slot] = static_cast<std::int16_t>(values_.size());
-    values_.push_back(entry);
+    values_.push_back({name, key, value, dialect});
   }
 
   std::vector<NamedValue> values_;
@@ -121,83 +151,87 @@ void StyleEvaluator::Refuse(std::string reason) {
 StyleSum StyleEvaluator::Evaluate() {
   at_ = 0;
   sum_ = {};
-  const auto value = Disjunction(0);
-  if (value && at_ != tokens_.size()) {
+  std::int64_t value = 0;
+  const bool constant = Disjunction(0, value);
+  if (constant && at_ != tokens_.size()) {
     Refuse(std::string(kNotConstant));
   }
   if (!sum_.Refusal) {
-    sum_.Value = value.value_or(0);
+    sum_.Value = constant ? value : 0;
   }
-  return sum_;
+  return std::move(sum_);
 }
 
 // `Or` binds more loosely than `+`, as in Basic.
-std::optional<std::int64_t> StyleEvaluator::Disjunction(int depth) {
-  auto value = Sum(depth);
-  while (value && at_ < tokens_.size() && tokens_[at_].Is(Keyword::Or)) {
-    ++at_;
-    const auto next = Sum(depth);
-    if (!next) {
-      return std::nullopt;
-    }
-    *value |= *next;
+bool StyleEvaluator::Disjunction(int depth, std::int64_t& value) {
+  if (!Sum(depth, value)) {
+    return false;
   }
-  return value;
+  while (at_ < tokens_.size() && tokens_[at_].Is(Keyword::Or)) {
+    ++at_;
+    std::int64_t next = 0;
+    if (!Sum(depth, next)) {
+      return false;
+    }
+    value |= next;
+  }
+  return true;
 }
 
-std::optional<std::int64_t> StyleEvaluator::Sum(int depth) {
-  auto value = Term(depth);
-  while (value && AtSymbol("+")) {
-    ++at_;
-    const auto next = Term(depth);
-    if (!next) {
-      return std::nullopt;
-    }
-    *value += *next;
+bool StyleEvaluator::Sum(int depth, std::int64_t& value) {
+  if (!Term(depth, value)) {
+    return false;
   }
-  return value;
+  while (AtSymbol("+")) {
+    ++at_;
+    std::int64_t next = 0;
+    if (!Term(depth, next)) {
+      return false;
+    }
+    value += next;
+  }
+  return true;
 }
 
-std::optional<std::int64_t> StyleEvaluator::Term(int depth) {
+bool StyleEvaluator::Term(int depth, std::int64_t& value) {
   if (at_ >= tokens_.size()) {
     Refuse(std::string(kNotConstant));
-    return std::nullopt;
+    return false;
   }
   const BasicToken& token = tokens_[at_];
   if (AtSymbol("(") && depth < kDeepest) {
     ++at_;
-    const auto value = Disjunction(depth + 1);
-    if (!value || !AtSymbol(")")) {
+    if (!Disjunction(depth + 1, value) || !AtSymbol(")")) {
       Refuse(std::string(kNotConstant));
-      return std::nullopt;
+      return false;
     }
     ++at_;
-    return value;
+    return true;
   }
   if (token.Kind == TokenKind::Number) {
-    const auto value = QuickNumberValue(TextOf(token));
-    if (!value || *value > kLargest || *value < -kLargest) {
+    if (!QuickNumberValue(TextOf(token), value) || value > kLargest || value < -kLargest) {
       Refuse("holds " + std::string(TextOf(token)) +
              ", which is no whole number that a style can be");
-      return std::nullopt;
+      return false;
     }
     ++at_;
-    return value;
+    return true;
   }
   if (token.Kind == TokenKind::Word) {
     const std::string_view word = TextOf(token);
     const NamedValue* entry = StyleNames().Find(word);
     if (entry == nullptr) {
       Refuse("holds " + std::string(word) + ", which is not a constant");
-      return std::nullopt;
+      return false;
     }
     sum_.NamesLibreOffice = sum_.NamesLibreOffice || entry->Language == Dialect::LibreOffice;
     sum_.NamesVb6Only = sum_.NamesVb6Only || entry->Language == Dialect::Vb6;
     ++at_;
-    return entry->Value;
+    value = entry->Value;
+    return true;
   }
   Refuse(std::string(kNotConstant));
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace tarvix::detail

@@ -31,9 +31,12 @@ class StyleEvaluator {
   StyleSum Evaluate();
 
  private:
-  std::optional<std::int64_t> Disjunction(int depth);
-  std::optional<std::int64_t> Sum(int depth);
-  std::optional<std::int64_t> Term(int depth);
+  // Each gives its value in `value`, and false when the tokens are no constant sum; not as an
+  // optional, which the compiler passed through the stack and loaded again before its stores had
+  // landed.
+  bool Disjunction(int depth, std::int64_t& value);
+  bool Sum(int depth, std::int64_t& value);
+  bool Term(int depth, std::int64_t& value);
   bool AtSymbol(std::string_view symbol) const;
   std::string_view TextOf(const BasicToken& token) const;
   void Refuse(std::string reason);

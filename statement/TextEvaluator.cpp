@@ -11,7 +11,7 @@
 namespace tarvix::detail {
 namespace {
 
-// Deeper parentheses than anyone writes are taken as code, which keeps the recursion bounded.
+// Deeper parentheses than anyone writes are taken as code, as they are in a style.
 constexpr int kDeepest = 64;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kConstants{{
@@ -29,6 +29,23 @@ constexpr std::int64_t kLastBmp = 0xFFFF;
 constexpr std::int64_t kFirstSurrogate = 0xD800;
 constexpr std::int64_t kLastSurrogate = 0xDFFF;
 
+// Line breaks come only from terms, since a literal cannot hold one, so they are made CR LF as the
+// terms are appended, saving a pass over the whole text; `afterReturn` tells that the last
+// character was a CR, written as CR LF already. Inlined, as it is called for a Chr of every line
+// break and quote.
+[[gnu::always_inline]] inline void AppendCharacter(std::string& out, char c, bool builderBreaks,
+                                                   bool& afterReturn) {
+  if (!builderBreaks || (c != '\r' && c != '\n')) {
+    out += c;
+    afterReturn = false;
+  } else if (c == '\n' && afterReturn) {
+    afterReturn = false;
+  } else {
+    out += "\r\n";
+    afterReturn = c == '\r';
+  }
+}
+
 }  // namespace
 
 TextEvaluator::TextEvaluator(std::string_view source, std::span<const BasicToken> tokens)
@@ -38,136 +55,104 @@ std::string_view TextEvaluator::TextOf(const BasicToken& token) const {
   return TokenText(source_, token);
 }
 
-bool TextEvaluator::AtSymbol(std::string_view symbol) const {
-  return at_ < tokens_.size() && tokens_[at_].IsSymbol(symbol);
+bool TextEvaluator::Evaluate(Breaks breaks, std::string& out) const {
+  out.clear();
+  if (!Append(breaks, out)) {
+    out.clear();
+    return false;
+  }
+  return true;
 }
 
-std::optional<std::string> TextEvaluator::Evaluate(Breaks breaks) {
-  at_ = 0;
-  builderBreaks_ = breaks == Breaks::AsTheBuilderHolds;
-  afterReturn_ = false;
-  std::string out;
+// The terms and the operators between them, walked once. Both operators join texts, so the
+// parentheses only group, and counting them is all that they need.
+bool TextEvaluator::Append(Breaks breaks, std::string& out) const {
+  if (tokens_.empty()) {
+    return false;
+  }
   // The text is seldom longer than its code; growing it step by step cost a good share of the
   // time of reading a long message.
-  if (!tokens_.empty()) {
-    out.reserve(tokens_.back().End - tokens_.front().Begin);
-  }
-  if (tokens_.empty() || !Sum(out, 0) || at_ != tokens_.size()) {
-    return std::nullopt;
-  }
-  return out;
-}
-
-bool TextEvaluator::Sum(std::string& out, int depth) {
-  if (!Term(out, depth)) {
-    return false;
-  }
-  while (AtSymbol("&") || AtSymbol("+")) {
-    ++at_;
-    if (!Term(out, depth)) {
+  out.reserve(tokens_.back().End - tokens_.front().Begin);
+  const bool builderBreaks = breaks == Breaks::AsTheBuilderHolds;
+  // The last character appended was a CR, written as CR LF already.
+  bool afterReturn = false;
+  const BasicToken* at = tokens_.data();
+  const BasicToken* const end = at + tokens_.size();
+  int depth = 0;
+  while (true) {
+    // Before a term: signs, which leave a text as it is, and opening parentheses.
+    for (; at != end && (at->IsSymbol("+") || at->IsSymbol("(")); ++at) {
+      if (at->IsSymbol("(")) {
+        if (depth == kDeepest) {
+          return false;
+        }
+        ++depth;
+      }
+    }
+    if (at == end) {
       return false;
     }
-  }
-  return true;
-}
-
-bool TextEvaluator::Term(std::string& out, int depth) {
-  // A leading `+` is a sign, which leaves a text as it is.
-  while (AtSymbol("+")) {
-    ++at_;
-  }
-  if (at_ >= tokens_.size()) {
-    return false;
-  }
-  const BasicToken& token = tokens_[at_];
-  if (token.Kind == TokenKind::Text) {
-    if (!token.Closed) {
-      return false;
-    }
-    std::string_view inside = TextOf(token).substr(1);
-    inside.remove_suffix(1);
-    // A doubled quote stands for one. A literal holds no line break, so none is changed here.
-    afterReturn_ = afterReturn_ && inside.empty();
-    if (!token.DoubledQuote) {
-      out.append(inside);
-      inside = {};
-    }
-    while (!inside.empty()) {
-      const std::size_t quote = std::min(inside.find('"'), inside.size());
-      out.append(inside.substr(0, quote + 1));
-      inside.remove_prefix(std::min(quote + 2, inside.size()));
-    }
-    ++at_;
-    return true;
-  }
-  if (AtSymbol("(")) {
-    if (depth >= kDeepest) {
-      return false;
-    }
-    ++at_;
-    if (!Sum(out, depth + 1) || !AtSymbol(")")) {
-      return false;
-    }
-    ++at_;
-    return true;
-  }
-  if (token.Kind != TokenKind::Word) {
-    return false;
-  }
-  ++at_;
-  if (token.Is(Keyword::Chr) || token.Is(Keyword::ChrW)) {
-    return Character(token.Is(Keyword::ChrW), out);
-  }
-  const std::string_view word = TextOf(token);
-  const auto constant = std::ranges::find_if(
-      kConstants, [word](const auto& row) { return SameWord(row.first, word); });
-  if (constant != kConstants.end()) {
-    AppendTerm(out, constant->second);
-    return true;
-  }
-  return false;
-}
-
-bool TextEvaluator::Character(bool wide, std::string& out) {
-  if (!AtSymbol("(") || at_ + 2 >= tokens_.size() || tokens_[at_ + 1].Kind != TokenKind::Number) {
-    return false;
-  }
-  const auto code = QuickNumberValue(TextOf(tokens_[at_ + 1]));
-  at_ += 2;
-  if (!code || !AtSymbol(")") || *code < 0 || *code > (wide ? kLastBmp : kLastAscii) ||
-      (*code >= kFirstSurrogate && *code <= kLastSurrogate)) {
-    return false;
-  }
-  ++at_;
-  // Most are ASCII, a byte of its own, which spares building the character's bytes.
-  if (*code <= kLastAscii) {
-    const char byte = static_cast<char>(*code);
-    AppendTerm(out, {&byte, 1});
-    return true;
-  }
-  std::string character;
-  AppendUtf8(character, static_cast<char32_t>(*code));
-  AppendTerm(out, character);
-  return true;
-}
-
-// Line breaks come only from terms, since a literal cannot hold one, so they are made CR LF as
-// the terms are appended, saving a pass over the whole text.
-void TextEvaluator::AppendTerm(std::string& out, std::string_view term) {
-  if (!builderBreaks_) {
-    out += term;
-    return;
-  }
-  for (const char c : term) {
-    if (c == '\n' && afterReturn_) {
-      afterReturn_ = false;
-    } else if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      afterReturn_ = c == '\r';
+    const BasicToken& term = *at++;
+    if (term.Kind == TokenKind::Text) {
+      if (!term.Closed) {
+        return false;
+      }
+      std::string_view inside = TextOf(term).substr(1);
+      inside.remove_suffix(1);
+      afterReturn = afterReturn && inside.empty();
+      if (!term.DoubledQuote) {
+        out.append(inside);
+      }
+      // A doubled quote stands for one.
+      while (term.DoubledQuote && !inside.empty()) {
+        const std::size_t quote = std::min(inside.find('"'), inside.size());
+        out.append(inside.substr(0, quote + 1));
+        inside.remove_prefix(std::min(quote + 2, inside.size()));
+      }
+    } else if (term.Is(Keyword::Chr) || term.Is(Keyword::ChrW)) {
+      if (end - at < 3 || !at[0].IsSymbol("(") || at[1].Kind != TokenKind::Number ||
+          !at[2].IsSymbol(")")) {
+        return false;
+      }
+      std::int64_t code = 0;
+      if (!QuickNumberValue(TextOf(at[1]), code) || code < 0 ||
+          code > (term.Is(Keyword::ChrW) ? kLastBmp : kLastAscii) ||
+          (code >= kFirstSurrogate && code <= kLastSurrogate)) {
+        return false;
+      }
+      at += 3;
+      if (code <= kLastAscii) {
+        AppendCharacter(out, static_cast<char>(code), builderBreaks, afterReturn);
+      } else {
+        AppendUtf8(out, static_cast<char32_t>(code));
+        afterReturn = false;
+      }
+    } else if (term.Kind == TokenKind::Word) {
+      const std::string_view word = TextOf(term);
+      const auto constant = std::ranges::find_if(
+          kConstants, [word](const auto& row) { return SameWord(row.first, word); });
+      if (constant == kConstants.end()) {
+        return false;
+      }
+      for (const char c : constant->second) {
+        AppendCharacter(out, c, builderBreaks, afterReturn);
+      }
     } else {
-      out += c;
-      afterReturn_ = false;
+      return false;
     }
+    for (; at != end && at->IsSymbol(")"); ++at) {
+      if (depth == 0) {
+        return false;
+      }
+      --depth;
+    }
+    if (at == end) {
+      return depth == 0;
+    }
+    if (!at->IsSymbol("&") && !at->IsSymbol("+")) {
+      return false;
+    }
+    ++at;
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,26 +22,19 @@ class TextEvaluator {
     AsTheBuilderHolds,
   };
 
-  /// The text; nothing when the tokens are not a constant text expression.
-  std::optional<std::string> Evaluate(Breaks breaks);
+  /// Puts the text into `out`; false, with `out` empty, when the tokens are not a constant text
+  /// expression.
+  bool Evaluate(Breaks breaks, std::string& out) const;
 
   /// `text` with each CR LF, lone CR and lone LF as one CR LF, as the builder holds line breaks.
   static std::string WithLineBreaks(std::string_view text);
 
  private:
-  bool Sum(std::string& out, int depth);
-  bool Term(std::string& out, int depth);
-  bool Character(bool wide, std::string& out);
-  void AppendTerm(std::string& out, std::string_view term);
-  bool AtSymbol(std::string_view symbol) const;
+  bool Append(Breaks breaks, std::string& out) const;
   std::string_view TextOf(const BasicToken& token) const;
 
   std::string_view source_;
   std::span<const BasicToken> tokens_;
-  std::size_t at_ = 0;
-  bool builderBreaks_ = false;
-  // The last character appended was a CR, written as CR LF already.
-  bool afterReturn_ = false;
 };
 
 }  // namespace tarvix::detail

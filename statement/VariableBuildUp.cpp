@@ -74,11 +74,11 @@ BuildUpLine ClassifyLine(std::string_view line) {
   }
   // The line breaks are made CR LF once the whole text is built, since a CR at the end of one line
   // and an LF at the start of the next are one line break.
-  auto text = TextEvaluator(line, value).Evaluate(TextEvaluator::Breaks::AsWritten);
-  if (!text) {
+  std::string text;
+  if (!TextEvaluator(line, value).Evaluate(TextEvaluator::Breaks::AsWritten, text)) {
     return {};
   }
-  return {kind, name, std::move(*text)};
+  return {kind, name, std::move(text)};
 }
 
 // The line that ends just before `end`, which is 0 or just after a line end.

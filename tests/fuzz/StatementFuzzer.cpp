@@ -42,12 +42,19 @@ bool PlainContext(std::string_view context) {
   for (char& c : lower) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
+  const auto wordPart = [&lower](std::size_t at) {
+    return std::isalnum(static_cast<unsigned char>(lower[at])) != 0;
+  };
   for (std::string_view word : {"else", "then", "rem"}) {
     for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
-      const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(lower[at - 1]));
+      // A number ends where letters follow it, so the keyword of `0else` stands on its own.
+      std::size_t run = at;
+      while (run > 0 && wordPart(run - 1)) {
+        --run;
+      }
+      const bool starts = run == at || std::isdigit(static_cast<unsigned char>(lower[run])) != 0;
       const std::size_t end = at + word.size();
-      const bool ends =
-          end == lower.size() || !std::isalnum(static_cast<unsigned char>(lower[end]));
+      const bool ends = end == lower.size() || !wordPart(end);
       if (starts && ends) {
         return false;
       }

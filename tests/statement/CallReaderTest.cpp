@@ -105,6 +105,24 @@ TEST(ReadMsgBoxCalls, ReadsTheCallsThatPeopleWrite) {
   }
 }
 
+// A line's tokens are kept in the reader itself up to a usual count and on the heap past it, so
+// calls are read on lines of every count about those edges, each with a call on the next line.
+TEST(ReadMsgBoxCalls, ReadsLinesOfAnyNumberOfTokens) {
+  for (std::size_t terms = 1; terms < 300; ++terms) {
+    std::string source = "MsgBox \"x\"";
+    for (std::size_t term = 1; term < terms; ++term) {
+      source += "&\"x\"";
+    }
+    source += ", 16\nMsgBox \"after\"";
+    const auto calls = ReadMsgBoxCalls(source);
+    ASSERT_EQ(calls.size(), 2u) << terms;
+    ASSERT_TRUE(calls[0].Call && calls[1].Call) << terms;
+    EXPECT_EQ(calls[0].Call->Settings.MessageText, std::string(terms, 'x')) << terms;
+    EXPECT_EQ(calls[0].Call->Settings.IconStyle, 16) << terms;
+    EXPECT_EQ(calls[1].Call->Settings.MessageText, "after") << terms;
+  }
+}
+
 TEST(ReadMsgBoxCalls, FindsNoCallWhereNoneIsMade) {
   const std::string_view sources[] = {
       R"(s = "MsgBox ""x""")",
@@ -139,6 +157,8 @@ TEST(ReadMsgBoxCalls, SpansHoldTheCallAlone) {
       {"MsgBox Buttons:=4, Prompt:=\"x\" rem a comment", {"MsgBox Buttons:=4, Prompt:=\"x\""}},
       {"MsgBox o.Rem, 16", {"MsgBox o.Rem, 16"}},
       {R"(If a Then MsgBox "x" Else MsgBox "y")", {R"(MsgBox "x")", R"(MsgBox "y")"}},
+      // A number ends where letters follow it, so that the Else of `16Else` ends the call.
+      {R"(If a Then MsgBox "x", 16Else MsgBox "y")", {R"(MsgBox "x", 16)", R"(MsgBox "y")"}},
       {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical\r\nMsgBox \"c\"",
        {"MsgBox \"a\" _  \r\n    & \"b\", _\n vbCritical", "MsgBox \"c\""}},
       {"x = MsgBox(\"a\") + MsgBox(\"b\")\rMsgBox(\"c\")",
