@@ -1,10 +1,10 @@
 #include "DocumentDialect.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "BasicLexer.h"
 #include "StyleTables.h"
+#include "TokenLine.h"
 
 namespace tarvix::lsp {
 namespace {
@@ -13,6 +13,7 @@ using detail::BasicLexer;
 using detail::BasicToken;
 using detail::SameWord;
 using detail::TokenKind;
+using detail::TokenLine;
 
 constexpr std::string_view kLibreOfficeHeader = "REM  *****  BASIC  *****";
 
@@ -29,7 +30,7 @@ bool IsStyleConstant(std::string_view word, Dialect dialect) {
 }
 
 // Whether the line's words begin with `words`, the last of which may be a number's text.
-bool Opens(std::string_view source, const std::vector<BasicToken>& line,
+bool Opens(std::string_view source, const TokenLine& line,
            std::initializer_list<std::string_view> words) {
   if (line.size() < words.size()) {
     return false;
@@ -70,7 +71,7 @@ DialectMarks& DialectMarks::operator-=(const DialectMarks& less) {
 DialectMarks CountMarks(std::string_view code) {
   DialectMarks marks;
   BasicLexer lexer(code);
-  std::vector<BasicToken> line;
+  TokenLine line;
   std::size_t lineEnd = 0;
   while (true) {
     line.clear();
@@ -99,7 +100,7 @@ DocumentDialect DecideDialect(std::string_view source, const DialectMarks& marks
   std::string_view head = source.substr(0, source.find_first_of("\r\n"));
   head = head.substr(0, head.find_last_not_of(" \t") + 1);
   BasicLexer lexer(head);
-  std::vector<BasicToken> first;
+  TokenLine first;
   std::size_t lineEnd = 0;
   lexer.NextLine(first, lineEnd);
   const bool fromVb =
