@@ -447,7 +447,7 @@ inline std::size_t BasicLexer::LineBreakFrom(std::size_t at) {
         const char next = at + 1 < size ? data[at + 1] : '\0';
         at += IsPair(c, next) ? 2 : 1;
         symbol = SymbolCode({data + begin, at - begin});
-        structural = symbol == SymbolCode(":");
+        structural = symbol == SymbolCode(":") || symbol == SymbolCode(":=");
         break;
       }
       case CharClass::Ampersand: {

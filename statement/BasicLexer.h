@@ -64,9 +64,9 @@ struct BasicToken {
   bool DoubledQuote = false;
   /// The word's Keyword; None for the other kinds.
   Keyword Word = Keyword::None;
-  /// The token may end a statement, split or group a call's arguments, or spoil one: `(`, `)`,
-  /// `,`, `:`, `Then`, `Else`, or a string literal that is not closed. The reader passes over any
-  /// other token at once.
+  /// The token may end a statement, split, group or name a call's arguments, or spoil one: `(`,
+  /// `)`, `,`, `:`, `:=`, `Then`, `Else`, or a string literal that is not closed. The reader passes
+  /// over any other token at once.
   bool Structural = false;
   /// The symbol's SymbolCode; 0 for the other kinds.
   std::uint16_t Symbol = 0;

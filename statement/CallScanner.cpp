@@ -254,6 +254,11 @@ void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
       } else if (token.IsSymbol(")")) {
         flaw = depth == 0;
         depth -= depth > 0 ? 1 : 0;
+      } else if (token.IsSymbol(":=")) {
+        // Only a name takes `:=`, and only as the argument's first word: `Title:= Title:="T"`
+        // would be written back as a title named by its own value.
+        flaw = depth == 0 &&
+               (at != argument->First + 1 || line_[argument->First].Kind != TokenKind::Word);
       } else {
         flaw = !token.Closed || token.Is(Keyword::Then) || token.Is(Keyword::Else);
       }
@@ -311,10 +316,11 @@ void CallScanner::ReadArguments(Shape& shape, CallOutcome& outcome) {
     }
     if (const std::size_t flaw = slots[slot]->Flaw; flaw != kNoFlaw) {
       const BasicToken& token = line_[flaw];
-      const std::string reason = !token.Closed ? "holds a string that is not closed on its line"
-                                 : token.Kind == TokenKind::Word
-                                     ? "holds the keyword " + std::string(TextOf(token))
-                                     : "closes a parenthesis that it did not open";
+      const std::string reason =
+          !token.Closed                   ? "holds a string that is not closed on its line"
+          : token.Kind == TokenKind::Word ? "holds the keyword " + std::string(TextOf(token))
+          : token.IsSymbol(":=")          ? "holds a := that follows no name of its own"
+                                          : "closes a parenthesis that it did not open";
       return Refuse(outcome, span, std::string(kSpokenNames[slot]), token.Begin, reason);
     }
     if (slots[slot]->Open) {

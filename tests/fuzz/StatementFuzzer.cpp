@@ -18,6 +18,7 @@
 #include "StatementCode.h"
 #include "StyleTables.h"
 #include "StyleValue.h"
+#include "Utf8Validation.h"
 
 namespace {
 
@@ -34,9 +35,21 @@ bool PlainContext(std::string_view context) {
   const bool plainBytes = std::ranges::all_of(context, [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' ' || c == '+';
   });
-  if (!plainBytes || context.starts_with(' ') || context.ends_with(' ') ||
-      context.find(" _") != std::string_view::npos) {
+  if (!plainBytes || context.starts_with(' ') || context.ends_with(' ')) {
     return false;
+  }
+  // An underscore is a name's only where a letter opens its run: after a blank (and the context
+  // follows one) it continues the line, and after a number it stands alone, as in `2_`.
+  for (std::size_t at = context.find('_'); at != std::string_view::npos;
+       at = context.find('_', at + 1)) {
+    std::size_t run = at;
+    while (run > 0 && (std::isalnum(static_cast<unsigned char>(context[run - 1])) != 0 ||
+                       context[run - 1] == '_')) {
+      --run;
+    }
+    if (std::isalpha(static_cast<unsigned char>(context[run])) == 0) {
+      return false;
+    }
   }
   std::string lower(context);
   for (char& c : lower) {
@@ -132,11 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Check(other.StatementText == result.StatementText, "vb6 differs from vb4 without its flags");
   }
   // Continued lines stay within the limit wherever every piece can be made to fit; a context
-  // is copied as typed and may be one long piece.
+  // is copied as typed and may be one long piece. Lines are measured in characters, so only
+  // texts that are UTF-8, as every way in makes them, have a length to keep.
   const std::size_t maxLine = 80 + bytes[1] % 64;
   const tarvix::CodeResult code =
       tarvix::BuildMsgBoxCode(settings, {dialect, tarvix::ResultForm::Statement, maxLine});
-  if (settings.HelpContextText.size() < 20) {
+  const bool utf8 = !tarvix::FirstBadUtf8Byte(settings.MessageText) &&
+                    !tarvix::FirstBadUtf8Byte(settings.TitleText) &&
+                    !tarvix::FirstBadUtf8Byte(settings.HelpFileText);
+  if (utf8 && settings.HelpContextText.size() < 20) {
     for (const std::string& line : code.Lines) {
       Check(tarvix::CharacterCount(line) <= maxLine, "a continued line is too long");
     }

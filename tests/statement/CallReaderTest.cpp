@@ -287,6 +287,10 @@ TEST(ReadMsgBoxCalls, RefusesWhatItCannotRead) {
        "The title at line 1, column 20 closes a parenthesis that it did not open."},
       {R"(MsgBox "a", 16, "t", f(x, 1)",
        "The help file at line 1, column 22 leaves a parenthesis open."},
+      {R"(MsgBox Title:= Title:="T", Prompt:="P")",
+       "The title at line 1, column 21 holds a := that follows no name of its own."},
+      {R"(MsgBox "a" := "b")",
+       "The message at line 1, column 12 holds a := that follows no name of its own."},
   };
   for (const RefusalCase& row : cases) {
     SCOPED_TRACE(row.source);
@@ -313,7 +317,9 @@ TEST(ReadMsgBoxCalls, KeepsTextArgumentsThatAreCode) {
   EXPECT_EQ(call->Call->Settings.MessageText, "");
   EXPECT_EQ(call->Call->Settings.HelpContextText, "7");
   // Chr above 127 depends on the code page, a surrogate is no character: both are code.
-  for (std::string_view code : {"MsgBox Chr(200)", "MsgBox ChrW(&HD800)", "MsgBox Chr(n)"}) {
+  // A name inside another call's parentheses is that call's.
+  for (std::string_view code : {"MsgBox Chr(200)", "MsgBox ChrW(&HD800)", "MsgBox Chr(n)",
+                                R"(MsgBox Format(n, Format:="0"))"}) {
     const auto kept = ReadOneMsgBoxCall(code);
     ASSERT_TRUE(kept && kept->Call) << code;
     EXPECT_TRUE(kept->Call->Sources.Message.Kept()) << code;
