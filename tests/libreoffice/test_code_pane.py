@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_basic_ide_host import HANG_DUMP_S, PROG_ID, WAIT_S, BasicIdeTest  # noqa: E402
-from lo_session import wait_for  # noqa: E402
+from lo_session import report_hangs, wait_for  # noqa: E402
 
 import uno  # noqa: E402,F401
 from com.sun.star.accessibility.AccessibleRole import SCROLL_BAR, TEXT_FRAME, TREE  # noqa: E402
@@ -484,6 +484,7 @@ class WholeRoadTest(CodePaneTest):
 
 
 if __name__ == "__main__":
+    report_hangs()
     # A step that hangs shows where, in every thread, before ctest's limit of 300 s ends the run.
     faulthandler.dump_traceback_later(HANG_DUMP_S)
     unittest.main(verbosity=2)
