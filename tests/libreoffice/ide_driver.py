@@ -193,7 +193,8 @@ class IdeDriver:
 
     def manager_box(self, name):
         """The open Add-In Manager's check box, once the row of the add-in `name` is selected by
-        a click on its name; None when the manager does not list it."""
+        a click on its name; None when the manager does not list it. Two calls for one row
+        within a double click's time switch its add-in, as a double click does."""
         manager = self.manager()
         if not manager:
             return None

@@ -282,12 +282,16 @@ class FailingAddInsTest(BasicIdeTest):
         self.assertEqual(self.ide.manager_names(), ["TarvixTest.Missing", "TarvixTest.Hung", NAME])
         for name, connected in (("TarvixTest.Missing", False), ("TarvixTest.Hung", False),
                                 (NAME, True)):
-            self.assertEqual(self.ide.is_checked(self.manager_box(name)), connected, name)
+            box = self.manager_box(name)
+            self.assertEqual(self.ide.is_checked(box), connected, name)
 
         os.kill(self.session.bus_process_of(PROG_ID), signal.SIGKILL)
         self.assertIsNotNone(self.ide.dismiss_report(PROG_ID), "the add-in's end was not reported")
         self.assertTrue(wait_for(lambda: not self.ide.entry("Tarvix"), WAIT_S), "its item stayed")
-        self.assertTrue(wait_for(lambda: not self.ide.is_checked(self.manager_box(NAME)), WAIT_S))
+        # Its row stays selected, and the box follows the add-in with no click: clicks on the
+        # row again, quick enough to make a double click, would switch it on again.
+        self.assertTrue(wait_for(lambda: not self.ide.is_checked(box), WAIT_S),
+                        "the box still shows the add-in connected")
         self.assertIsNone(self.ide.window_titled("TarvixTest.Hung"), "a failure was reported twice")
         self.assert_responsive()
 
