@@ -11,9 +11,9 @@
 
 namespace {
 
-// The bus module beside this program, as in the build, else in the install's private folder
-// beside the program's own; only its name, for the loader to look for, when the program cannot
-// tell where it is.
+// The bus module beside this program, as in the build, else in the install's private folder,
+// found from the program's own; only its name, for the loader to look for, when the program
+// cannot tell where it is.
 std::string BusModule() {
   std::error_code failed;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);

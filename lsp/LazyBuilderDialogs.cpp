@@ -110,8 +110,8 @@ void LazyBuilderDialogs::Ready() {
   char bytes[64];
   while (read(wake_[0], bytes, sizeof bytes) > 0) {
   }
-  auto refused = std::move(refused_);
-  refused_.clear();
+  std::vector<std::pair<std::function<void(const BuilderAnswer&)>, std::string>> refused;
+  refused.swap(refused_);
   for (const auto& [answered, why] : refused) {
     answered(Refusal(why));
   }
