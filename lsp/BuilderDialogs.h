@@ -3,7 +3,9 @@
 // The builder dialog as the language server reaches it, for the two actions that open it: "Edit
 // MsgBox…" on a call and "Insert MsgBox…" where there is none. The server offers them only when
 // it is given a BuilderDialogs and the editor can apply the edits it sends; tarvix-lsp gives it
-// BusBuilderDialogs where there is a display and a session bus.
+// LazyBuilderDialogs where there is a display and a session bus, which loads BusBuilderDialogs
+// from the module libtarvix-lsp-bus.so through kBuilderDialogsFactory when the builder is first
+// asked for.
 
 #include <functional>
 #include <optional>
@@ -35,5 +37,10 @@ class BuilderDialogs {
   /// Called by the loop when the descriptor is readable: calls the answers that came.
   virtual void Ready() = 0;
 };
+
+/// The function that the bus module exports, in C's linkage, by the name kBuilderDialogsFactory:
+/// a new BuilderDialogs, which the caller owns, or none.
+using BuilderDialogsFactory = BuilderDialogs* (*)();
+inline constexpr char kBuilderDialogsFactory[] = "tarvix_lsp_builder_dialogs";
 
 }  // namespace tarvix::lsp

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QThread>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -29,22 +28,6 @@ constexpr char kTarvixErrors[] = "io.github.ombrel.tarvix.Error.";
 // look: a first start loads Qt's widgets and the fonts.
 constexpr int kStartWaitMs = 20000;
 constexpr int kStartLookMs = 50;
-
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// Where libdbus looks for the session bus when no address is given.
-bool SessionBusThere() {
-  if (Set("DBUS_SESSION_BUS_ADDRESS")) {
-    return true;
-  }
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code ignored;
-  return runtime != nullptr && *runtime != '\0' &&
-         std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
-}
 
 // The tarvix beside this program, as in the build and in an install, else the one on PATH.
 QString BuilderProgram() {
@@ -130,13 +113,6 @@ struct BusBuilderDialogs::Answers {
   int wake[2];
 };
 
-std::unique_ptr<BusBuilderDialogs> BusBuilderDialogs::WhereThereIsADisplay() {
-  if (!(Set("DISPLAY") || Set("WAYLAND_DISPLAY")) || !SessionBusThere()) {
-    return nullptr;
-  }
-  return std::make_unique<BusBuilderDialogs>();
-}
-
 BusBuilderDialogs::BusBuilderDialogs() : answers_(std::make_shared<Answers>()) {}
 
 BusBuilderDialogs::~BusBuilderDialogs() = default;
@@ -172,3 +148,9 @@ void BusBuilderDialogs::Ready() {
 }
 
 }  // namespace tarvix::lsp
+
+// The module's one entry, found by its name; all else in the module is hidden.
+extern "C" [[gnu::visibility("default")]] tarvix::lsp::BuilderDialogs*
+tarvix_lsp_builder_dialogs() {
+  return new tarvix::lsp::BusBuilderDialogs;
+}

@@ -6,16 +6,13 @@
 
 namespace tarvix::lsp {
 
-/// The session's builder on the bus, asked with RequestStatement. Each request waits in a thread
-/// of its own, since the server's loop is a poll() over the editor's input with no Qt event loop
-/// for a QDBusPendingCallWatcher to report to: the thread blocks in the call, which has no
+/// The session's builder on the bus, asked with RequestStatement; the module libtarvix-lsp-bus.so,
+/// which LazyBuilderDialogs loads, makes it through kBuilderDialogsFactory. Each request waits in a
+/// thread of its own, since the server's loop is a poll() over the editor's input with no Qt event
+/// loop for a QDBusPendingCallWatcher to report to: the thread blocks in the call, which has no
 /// timeout, and wakes the loop through a pipe when the answer has come.
 class BusBuilderDialogs : public BuilderDialogs {
  public:
-  /// A BusBuilderDialogs when there is a display and a session bus for the builder, else none,
-  /// so that the server leaves the dialog actions out.
-  static std::unique_ptr<BusBuilderDialogs> WhereThereIsADisplay();
-
   BusBuilderDialogs();
   ~BusBuilderDialogs() override;
   BusBuilderDialogs(const BusBuilderDialogs&) = delete;

@@ -9,9 +9,11 @@ local server = os.getenv("TARVIX_LSP")
 local work = os.getenv("TARVIX_WORK")
 local WAIT_MS = 30000
 -- The builder's form and controls in pixels (15 twips each), as dialogs/TarvixForm.cpp lays
--- them out: the title's box and the Copy button, each at its centre.
+-- them out: the title's box and the Copy button, each at its centre; and the OK button of the
+-- confirmation that Copy shows, as dialogs/CopyForm.cpp lays it out.
 local TITLE_BOX = { 260, 114 }
 local COPY_BUTTON = { 54, 264 }
+local CONFIRMATION_OK = { 88, 74 }
 
 local failures = {}
 local function check(condition, what)
@@ -31,12 +33,19 @@ local function window(name)
   return found[1] ~= "" and found[1] or nil
 end
 
--- Clicks at a place of the window, as a person does, with the pointer.
+-- Clicks at a place of the window, as a person does, with the pointer. xdotool's --sync waits
+-- until the pointer has left where it was, for 15 s when it is there already, as it is when the
+-- same button is clicked again.
 local function click(id, place)
   local geometry = xdotool("getwindowgeometry", "--shell", id)
   local x = tonumber(geometry:match("X=(%d+)")) + place[1]
   local y = tonumber(geometry:match("Y=(%d+)")) + place[2]
-  xdotool("mousemove", "--sync", tostring(x), tostring(y), "click", "1")
+  local pointer = xdotool("getmouselocation", "--shell")
+  if tonumber(pointer:match("X=(%d+)")) == x and tonumber(pointer:match("Y=(%d+)")) == y then
+    xdotool("click", "1")
+  else
+    xdotool("mousemove", "--sync", tostring(x), tostring(y), "click", "1")
+  end
 end
 
 local function builder()
@@ -48,17 +57,19 @@ local function builder()
   return id
 end
 
--- The confirmation that Copy shows is closed, as the user closes it.
+-- The confirmation that Copy shows is closed with its OK, as the user closes it. A key sent to
+-- it would not do: without a window manager it never has the focus, and stayed open.
 local function confirm()
   local id
-  if vim.wait(WAIT_MS, function()
+  if not check(vim.wait(WAIT_MS, function()
     id = window("Copy")
     return id ~= nil
-  end, 100) then
-    xdotool("windowfocus", "--sync", id)
-    xdotool("key", "--window", id, "Return")
-    vim.wait(WAIT_MS, function() return window("Copy") == nil end, 100)
+  end, 100), "Copy showed no confirmation") then
+    return
   end
+  click(id, CONFIRMATION_OK)
+  check(vim.wait(WAIT_MS, function() return window("Copy") == nil end, 100),
+    "the confirmation did not close on its OK")
 end
 
 local messages = {}

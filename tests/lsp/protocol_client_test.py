@@ -1,7 +1,9 @@
 """tarvix-lsp against a client of this test's own that sends what a broken client would: wrong
 framing, malformed JSON, unknown methods and wrong parameters must get the protocol's own errors,
 and the server must go on serving, end cleanly on shutdown and exit or when its input ends, and
-never hang.
+never hang. Also the module that reaches the builder on the bus: the server starts without Qt and
+loads it only when the builder is asked for, from beside itself or from an install's folder, and
+one that is missing or broken is told to the user.
 
 usage: python3 protocol_client_test.py --server PATH [TestClass ...]
 """
@@ -10,8 +12,10 @@ import argparse
 import json
 import os
 import select
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 SERVER = None
@@ -51,9 +55,9 @@ def notification(method, params=None):
 class Server:
     """One tarvix-lsp, with what it writes read message by message."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([SERVER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+    def __init__(self, program=None, env=None):
+        self.process = subprocess.Popen([program or SERVER], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.buffer = b""
 
     def send(self, *messages):
@@ -89,6 +93,15 @@ class Server:
             if message is None:
                 raise AssertionError("tarvix-lsp ended before it answered %r" % id_)
             if "method" not in message and message.get("id") == id_:
+                return message
+
+    def notification(self, method):
+        """The next notification of `method`, passing over what comes before it."""
+        while True:
+            message = self.receive()
+            if message is None:
+                raise AssertionError("tarvix-lsp ended before it sent %s" % method)
+            if message.get("method") == method and "id" not in message:
                 return message
 
     def next_error(self):
@@ -249,6 +262,115 @@ class LifecycleTest(ServerTest):
         self.server.process.stdout.close()
         self.server.send(request(2, "textDocument/hover", {}))
         self.assertEqual(self.server.process.wait(WAIT_SECONDS), 1)
+
+
+MODULE = "libtarvix-lsp-bus.so"
+EDIT_COMMAND = "tarvix.editMsgBox"
+# The sentence that the module itself says when the bus of the environment below is not there,
+# which shows that it was loaded and ran.
+NO_BUS = "Tarvix cannot reach the session bus to open the builder: "
+NOT_LOADED = "Tarvix cannot open the builder, since its module did not load: "
+
+
+def mapped(server, word):
+    """Whether a file whose path holds `word` is mapped into the server."""
+    with open("/proc/%d/maps" % server.process.pid) as maps:
+        return word in maps.read()
+
+
+def shared_object_without_the_factory():
+    """A shared object of the system's that the server has loaded anyway."""
+    found = subprocess.run(["ldd", SERVER], capture_output=True, text=True, check=True).stdout
+    for line in found.splitlines():
+        if line.strip().startswith("libgcc_s.so"):
+            return line.split("=>")[1].split()[0]
+    raise AssertionError("tarvix-lsp links no libgcc_s:\n" + found)
+
+
+class BuilderModuleTest(unittest.TestCase):
+    """With a display and a bus named, the dialog actions are offered at once, though the module
+    that opens the builder, with Qt and libdbus, is loaded only when one is chosen; the bus named
+    is not there, so that the module's own answer shows it ran."""
+
+    def setUp(self):
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work)
+        self.work = work
+        self.env = dict(os.environ, DISPLAY=":99", DBUS_SESSION_BUS_ADDRESS="unix:path=%s/no-bus"
+                        % work)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def start(self, program=None):
+        server = Server(program, self.env)
+        self.addCleanup(server.close)
+        server.send(request(1, "initialize",
+                            {"capabilities": {"workspace": {"applyEdit": True}}}),
+                    notification("initialized", {}))
+        commands = server.answer(1)["result"]["capabilities"]["executeCommandProvider"]["commands"]
+        self.assertIn(EDIT_COMMAND, commands)
+        return server
+
+    def ask_builder(self, server):
+        """What the user is told when Edit MsgBox… is chosen on a call."""
+        server.send(notification("textDocument/didOpen",
+                                 {"textDocument": {"uri": URI, "languageId": "vb", "version": 1,
+                                                   "text": 'MsgBox "Saved."\n'}}))
+        at = {"line": 0, "character": 2}
+        server.send(request(2, "textDocument/codeAction",
+                            {"textDocument": {"uri": URI}, "range": {"start": at, "end": at},
+                             "context": {"diagnostics": []}}))
+        edit = [action["command"] for action in server.answer(2)["result"]
+                if action.get("command", {}).get("command") == EDIT_COMMAND]
+        self.assertEqual(len(edit), 1)
+        server.send(request(3, "workspace/executeCommand", edit[0]))
+        self.assertIsNone(server.answer(3)["result"])
+        return server.notification("window/showMessage")["params"]["message"]
+
+    def assertEndsCleanly(self, server):
+        server.send(request(9, "shutdown"), notification("exit"))
+        self.assertIn("result", server.answer(9))
+        self.assertEqual(server.end(), 0)
+
+    def test_the_start_loads_no_qt_and_the_builder_loads_the_module(self):
+        server = self.start()
+        for library in ("libQt6", "libdbus-1", MODULE):
+            self.assertFalse(mapped(server, library), library + " is loaded at the start")
+        self.assertTrue(self.ask_builder(server).startswith(NO_BUS))
+        self.assertTrue(mapped(server, MODULE))
+        self.assertTrue(mapped(server, "libQt6DBus"))
+        self.assertEndsCleanly(server)
+
+    def test_where_the_module_is_found_or_why_not(self):
+        built = os.path.join(os.path.dirname(os.path.abspath(SERVER)), MODULE)
+        # Where a module is put beside the program, which is in bin/, what it is, and how the
+        # answer begins and what it holds.
+        cases = [
+            ("Missing", None, None, NOT_LOADED, "No such file or directory"),
+            ("NotASharedObject", "bin", b"MsgBox\n" * 100, NOT_LOADED, "invalid ELF header"),
+            ("WithoutTheFactory", "bin", shared_object_without_the_factory(), NOT_LOADED,
+             "undefined symbol: tarvix_lsp_builder_dialogs"),
+            ("InstalledLayout", "lib/tarvix", built, NO_BUS, ""),
+        ]
+        for name, folder, module, begins, holds in cases:
+            with self.subTest(name):
+                root = tempfile.mkdtemp(dir=self.work)
+                os.makedirs(os.path.join(root, "bin"))
+                program = shutil.copy(SERVER, os.path.join(root, "bin"))
+                if folder is not None:
+                    os.makedirs(os.path.join(root, folder), exist_ok=True)
+                    target = os.path.join(root, folder, MODULE)
+                    if isinstance(module, bytes):
+                        with open(target, "wb") as written:
+                            written.write(module)
+                    else:
+                        shutil.copy(module, target)
+                server = self.start(program)
+                told = self.ask_builder(server)
+                self.assertTrue(told.startswith(begins), told)
+                self.assertIn(holds, told)
+                # Ours is one sentence; the bus's reason is Qt's, as it gives it.
+                self.assertTrue(begins != NOT_LOADED or told.endswith("."), told)
+                self.assertEndsCleanly(server)
 
 
 def main():
