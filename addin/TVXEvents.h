@@ -35,11 +35,15 @@ class TVXEvents {
 
   /// Makes a modeless show request for the builder dialog, which then writes the host's Basic,
   /// and returns at once. Then, without waiting, asks the host for its active code pane and the
-  /// code at its cursor, and opens the builder on it. A host without a code pane changes
-  /// nothing; one whose pane fails or does not answer is told of once.
+  /// code at its cursor, and opens the builder on it: at once for a builder that the request
+  /// loads, and for one that was open already once the clicks have paused. A host without a code
+  /// pane changes nothing; one whose pane fails or does not answer is told of once.
   void AfterClick();
 
  private:
+  /// Asks the host as AfterClick does for a builder that it loads, once no click has come for a
+  /// moment.
+  Async<> ReadWhenClicksPause();
   /// Opens the builder on the code at the cursor of the pane that `asking` gives, once `host` has
   /// answered, which lives until then; `selecting` asks `selectingPane`, which may be that pane.
   Async<> OpenOnCodePane(std::shared_ptr<VBApplication> host,

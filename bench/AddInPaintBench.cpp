@@ -53,6 +53,7 @@ class LoggedBuilder : public tarvix::BuilderWindow {
       builder_.Form()->installEventFilter(&log_);
     }
   }
+  bool IsOpen() const override { return builder_.IsOpen(); }
 
  private:
   tarvix::BuilderController builder_;

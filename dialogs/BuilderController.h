@@ -48,6 +48,7 @@ class BuilderController : public BuilderWindow {
   /// While one waits, a request with a requester or a statement is not taken: the builder comes
   /// to the front with a notice that says so, and the requester that waits keeps its turn.
   void Show(const BuilderRequest& request) override;
+  bool IsOpen() const override { return form_.Window() != nullptr; }
 
   /// The loaded window, or nullptr when it is not loaded.
   TarvixForm* Form() const { return form_.Window(); }

@@ -6,14 +6,14 @@
 #include <map>
 #include <optional>
 
-#include "CodeWindow.h"
+#include "HostCodeWindow.h"
 
 namespace tarvix {
 
 /// LibreOffice's code window, asked over the bridge's pipe: each request is a line out, numbered,
 /// and its answer the line in that carries the number. An answer that does not come within
 /// kAnswerTimeoutMs fails the request, and comes too late when it does: it is dropped.
-class BridgeCodeWindow : public QObject, public CodeWindow {
+class BridgeCodeWindow : public QObject, public HostCodeWindow {
   Q_OBJECT
 
  public:
@@ -30,7 +30,7 @@ class BridgeCodeWindow : public QObject, public CodeWindow {
   /// Hands an answer to its request; one for a request that no longer waits is dropped.
   void Take(const QStringList& fields);
 
-  // CodeWindow
+  // HostCodeWindow
   Async<CodeSelection> Selection() override;
   Async<bool> Replace(CodeReplacement replacement) override;
 

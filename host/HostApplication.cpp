@@ -11,7 +11,7 @@
 namespace tarvix {
 
 HostApplication::HostApplication(const QDBusConnection& connection, QString dialect,
-                                 CodeWindow* codeWindow)
+                                 HostCodeWindow* codeWindow)
     : connection_(connection), dialect_(std::move(dialect)), items_(new HostMenuItems(connection)) {
   items_->setParent(this);
   new HostApplicationAdaptor(this);

@@ -7,7 +7,7 @@
 
 namespace tarvix {
 
-class CodeWindow;
+class HostCodeWindow;
 class HostCodePane;
 class HostMenuItems;
 
@@ -24,7 +24,7 @@ class HostApplication : public QObject {
   /// `dialect` is the Basic that the host's code windows hold: "vb4", "vb6" or "libreoffice".
   /// `codeWindow`, when there is one, is served as the active code pane; it must outlive this.
   HostApplication(const QDBusConnection& connection, QString dialect,
-                  CodeWindow* codeWindow = nullptr);
+                  HostCodeWindow* codeWindow = nullptr);
   ~HostApplication() override;
 
   /// False when the objects could not be put on the bus.

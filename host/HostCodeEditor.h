@@ -2,24 +2,24 @@
 
 #include <QPlainTextEdit>
 
-#include "CodeWindow.h"
+#include "HostCodeWindow.h"
 
 namespace tarvix {
 
 /// The reference host's code window: a module's text, with the editor's own Undo, served as the
 /// host's code pane. It answers at once, so no add-in ever waits on it.
-class HostCodeEditor : public QPlainTextEdit, public CodeWindow {
+class HostCodeEditor : public QPlainTextEdit, public HostCodeWindow {
   Q_OBJECT
 
  public:
   explicit HostCodeEditor(QWidget* parent = nullptr);
 
-  /// The selection, or the cursor's statement; places as CodeWindow counts them.
+  /// The selection, or the cursor's statement; places as HostCodeWindow counts them.
   CodeSelection CurrentSelection() const;
-  /// Makes `replacement` if it applies; see CodeWindow::Replace.
+  /// Makes `replacement` if it applies; see HostCodeWindow::Replace.
   bool Put(const CodeReplacement& replacement);
 
-  // CodeWindow
+  // HostCodeWindow
   Async<CodeSelection> Selection() override;
   Async<bool> Replace(CodeReplacement replacement) override;
 };

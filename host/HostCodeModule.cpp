@@ -8,7 +8,7 @@
 
 namespace tarvix {
 
-HostCodeModule::HostCodeModule(const QDBusConnection& connection, CodeWindow& window,
+HostCodeModule::HostCodeModule(const QDBusConnection& connection, HostCodeWindow& window,
                                QObject* parent)
     : QObject(parent), connection_(connection), window_(window) {
   new HostCodeModuleAdaptor(this);

@@ -8,7 +8,7 @@
 
 #include "Async.h"
 #include "AsyncRuns.h"
-#include "CodeWindow.h"
+#include "HostCodeWindow.h"
 
 namespace tarvix {
 
@@ -20,7 +20,7 @@ class HostCodeModule : public QObject, protected QDBusContext {
  public:
   static constexpr char kPath[] = "/VBExt/CodeModule/1";
 
-  HostCodeModule(const QDBusConnection& connection, CodeWindow& window, QObject* parent);
+  HostCodeModule(const QDBusConnection& connection, HostCodeWindow& window, QObject* parent);
   ~HostCodeModule() override;
 
   bool Register();
@@ -33,7 +33,7 @@ class HostCodeModule : public QObject, protected QDBusContext {
   Async<> Answering(QDBusMessage call, CodeReplacement replacement);
 
   QDBusConnection connection_;
-  CodeWindow& window_;
+  HostCodeWindow& window_;
   /// Last, so that the answers that still wait are abandoned before what they use goes.
   AsyncRuns answers_;
 };

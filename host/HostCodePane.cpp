@@ -3,13 +3,14 @@
 #include <QVariantList>
 
 #include "CallError.h"
-#include "CodeWindow.h"
 #include "HostCodeModule.h"
 #include "HostCodePaneAdaptor.h"
+#include "HostCodeWindow.h"
 
 namespace tarvix {
 
-HostCodePane::HostCodePane(const QDBusConnection& connection, CodeWindow& window, QObject* parent)
+HostCodePane::HostCodePane(const QDBusConnection& connection, HostCodeWindow& window,
+                           QObject* parent)
     : QObject(parent),
       connection_(connection),
       window_(window),

@@ -12,7 +12,7 @@
 
 namespace tarvix {
 
-class CodeWindow;
+class HostCodeWindow;
 class HostCodeModule;
 
 /// The code window the user works in, as add-ins see it (VBExt.CodePane), with its module
@@ -25,7 +25,7 @@ class HostCodePane : public QObject, protected QDBusContext {
  public:
   static constexpr char kPath[] = "/VBExt/CodePane/1";
 
-  HostCodePane(const QDBusConnection& connection, CodeWindow& window, QObject* parent);
+  HostCodePane(const QDBusConnection& connection, HostCodeWindow& window, QObject* parent);
   ~HostCodePane() override;
 
   /// Puts the pane and its module on the bus; false when that failed.
@@ -40,7 +40,7 @@ class HostCodePane : public QObject, protected QDBusContext {
   Async<> Answering(QDBusMessage call);
 
   QDBusConnection connection_;
-  CodeWindow& window_;
+  HostCodeWindow& window_;
   HostCodeModule* module_;
   /// Last, so that the answers that still wait are abandoned before what they use goes.
   AsyncRuns answers_;

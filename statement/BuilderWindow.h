@@ -15,6 +15,9 @@ class BuilderWindow {
   /// Returns at once; a requester in the request is answered later, at the next Copy, or refused
   /// when the builder closes first or another requester waits.
   virtual void Show(const BuilderRequest& request) = 0;
+
+  /// Whether the dialog is loaded, so that a show request only activates it.
+  virtual bool IsOpen() const = 0;
 };
 
 }  // namespace tarvix

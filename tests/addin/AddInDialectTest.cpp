@@ -47,6 +47,7 @@ QDBusMessage Click(const QDBusConnection& connection, const TestHost& host) {
 class RecordingBuilder : public BuilderWindow {
  public:
   void Show(const BuilderRequest& request) override { shows.push_back(request.Language.value()); }
+  bool IsOpen() const override { return false; }
   std::vector<Dialect> shows;
 };
 

@@ -11,6 +11,7 @@
 #include "BusFixture.h"
 #include "BusSession.h"
 #include "CodePaneRoad.h"
+#include "Delay.h"
 #include "Dialect.h"
 #include "TVXClassFactory.h"
 #include "TestHost.h"
@@ -75,6 +76,8 @@ class BusRoad : public CodePaneRoad {
   }
 
   void Settle() override {
+    // A click on an open builder asks the pane once the clicks have paused.
+    EXPECT_TRUE(BusFixture::Within(kWaitMs, [] { return Delay::Waiting() == 0; }));
     for (int round = 0; round < kMostRounds; ++round) {
       const std::size_t calls = Pane().calls.size();
       // The add-in has handled whatever the host sent before the answer to this, and the host

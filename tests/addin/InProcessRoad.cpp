@@ -1,7 +1,10 @@
 // The code pane's road with the host as objects in the add-in's own process, whose every answer
 // is in before the call that asked returns, unless the test holds it.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDBusError>
+#include <QTest>
 #include <coroutine>
 #include <list>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "BuilderWindow.h"
 #include "CallError.h"
 #include "CodePaneRoad.h"
+#include "Delay.h"
 #include "TVXEvents.h"
 #include "VBApplication.h"
 #include "VBCodeModule.h"
@@ -19,6 +23,8 @@
 
 namespace tarvix {
 namespace {
+
+constexpr int kWaitMs = 20000;
 
 class Hold;
 
@@ -185,9 +191,15 @@ class InProcessRoad : public CodePaneRoad {
 
   FakeCodePane& Pane() override { return state_->pane; }
   void Click() override { events_.AfterClick(); }
-  void Settle() override { QCoreApplication::sendPostedEvents(); }
+  void Settle() override {
+    // A click on an open builder asks the pane once the clicks have paused.
+    EXPECT_TRUE(QTest::qWaitFor([] { return Delay::Waiting() == 0; }, kWaitMs));
+    QCoreApplication::sendPostedEvents();
+  }
   void Release() override {
-    // Calls that the released ones make and the pane holds too are released with them.
+    // The calls that the add-in is about to make are held too; those that the released ones make
+    // and the pane holds are released with them.
+    Settle();
     HeldCalls& held = state_->held;
     while (!held.empty()) {
       Hold* hold = held.front();

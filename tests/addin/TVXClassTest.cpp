@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "AddInErrors.h"
 #include "BuilderWindow.h"
 #include "CallError.h"
+#include "Delay.h"
 #include "TVXClass.h"
 #include "TVXEvents.h"
 #include "VBAddInMenu.h"
@@ -23,6 +25,8 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+constexpr int kWaitMs = 20000;
 
 // A host that writes every operation into one log and fails the operation it is told to. It holds
 // only weak references to what it hands out, so tests can see who keeps them alive.
@@ -156,6 +160,9 @@ class CountingBuilder : public BuilderWindow {
     shows.push_back(request.Language.value());
     callsBefore.push_back(log_.calls.size());
   }
+  bool IsOpen() const override { return open; }
+  /// Whether the dialog is loaded already, which the show requests do not change here.
+  bool open = false;
   std::vector<Dialect> shows;
   /// How many operations the host had been asked for when each show request came.
   std::vector<std::size_t> callsBefore;
@@ -247,6 +254,22 @@ TEST_F(TVXClassTest, EachClickAsksForTheCodePaneBeforeItsShowRequestAndConnectNe
   EXPECT_THAT(
       std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
       ElementsAre("ActiveCodePane", "ActiveCodePane"));
+}
+
+// The host has its answer to each click alone, and a series of clicks costs it one question.
+TEST_F(TVXClassTest, OnAnOpenBuilderTheCodePaneIsAskedOnceAfterTheLastClickOfASeries) {
+  builder.open = true;
+  RunToEnd(addIn->ConnectAddIn(application));
+  const std::size_t connected = log.calls.size();
+  for (int click = 0; click < 3; ++click) {
+    log.handlers[0]->AfterClick();
+    EXPECT_EQ(log.calls.size(), connected) << "nothing asked at click " << click;
+  }
+  EXPECT_EQ(builder.shows.size(), 3u);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Delay::Waiting() == 0; }, kWaitMs));
+  EXPECT_THAT(
+      std::vector(log.calls.begin() + static_cast<std::ptrdiff_t>(connected), log.calls.end()),
+      ElementsAre("ActiveCodePane"));
 }
 
 TEST_F(TVXClassTest, AClickLetsGoOfTheQuestionThatTheLastClickStillWaitsFor) {

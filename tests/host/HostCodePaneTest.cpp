@@ -12,9 +12,9 @@
 #include <ostream>
 
 #include "BusSession.h"
-#include "CodeWindow.h"
 #include "HostApplication.h"
 #include "HostCodeEditor.h"
+#include "HostCodeWindow.h"
 #include "HostSessionTest.h"
 #include "HostWindow.h"
 #include "TemporaryFolder.h"

@@ -5,13 +5,9 @@
 
 #include <QAction>
 #include <QDBusMessage>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPoint>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "ChildProcess.h"
 #include "FormGeometry.h"
 #include "HostCodeEditor.h"
+#include "HostRoad.h"
 #include "HostSessionTest.h"
 #include "HostWindow.h"
 #include "HostedAddIn.h"
@@ -28,18 +25,6 @@ namespace tarvix {
 namespace {
 
 constexpr int kWaitMs = 20000;
-const QString kModule = QStringLiteral(
-    "Sub Main\n"
-    "    If MsgBox(\"Save?\", vbYesNo + vbQuestion, \"Editor\") = vbYes Then\n"
-    "        Beep\n"
-    "    End If\n"
-    "\n"
-    "End Sub\n");
-const QString kCall = QStringLiteral("MsgBox(\"Save?\", vbYesNo + vbQuestion, \"Editor\")");
-// The call as the builder writes it back after Exclamation is chosen: still Yes/No and "Editor",
-// so the builder opened on them.
-const QString kExclamationCall =
-    QStringLiteral("MsgBox(\"Save?\" , vbExclamation+vbYesNo , \"Editor\")");
 const QString kNewStatement =
     QStringLiteral("MsgBox \"Your Dialog Message here.\" , vbCritical , \"Dialog\"");
 const QString kNewExclamation =
@@ -87,23 +72,13 @@ class HostCodeRoadTest : public HostSessionTest {
     HostSessionTest::TearDown();
   }
 
-  QAction* Tarvix() const {
-    for (QAction* action : window_->menuBar()->actions().value(0)->menu()->actions()) {
-      if (action->text() == QStringLiteral("Tarvix")) {
-        return action;
-      }
-    }
-    return nullptr;
-  }
+  QAction* Tarvix() const { return TarvixItem(*window_); }
 
   HostCodeEditor* Editor() const { return window_->CodeEditor(); }
 
   /// The module in the code window, with the cursor at `line`, `column` (from 1).
   void ShowModule(const QString& text, int line, int column) const {
-    Editor()->setPlainText(text);
-    QTextCursor cursor(Editor()->document()->findBlockByNumber(line - 1));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column - 1);
-    Editor()->setTextCursor(cursor);
+    tarvix::ShowModule(*Editor(), text, line, column);
   }
 
   /// Chooses Tarvix in the Add-Ins menu, until the builder shows and has had the pane's answer.

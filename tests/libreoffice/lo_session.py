@@ -7,7 +7,6 @@ the session's own, the office sees none of the machine's bundled or shared exten
 test asks for the bundled ones), the hosts read add-ins' descriptions from no system data folder
 but the session's (XDG_DATA_DIRS), and the build's programs come first on the PATH."""
 
-import faulthandler
 import os
 import re
 import shutil
@@ -23,9 +22,6 @@ import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
 
-# A test that hangs, on a call into an office that no longer answers, says where before CTest's
-# limit of 300 s ends it without a word.
-HANG_REPORT_S = 240
 SOFFICE = "/usr/lib/libreoffice/program/soffice"
 UNOPKG = "/usr/lib/libreoffice/program/unopkg"
 START_WAIT_S = 60
@@ -63,11 +59,6 @@ def children_of(pid):
             except (OSError, ValueError, IndexError):
                 pass
     return children
-
-
-def report_hangs():
-    """Has a test process print every thread's stack once it has run for HANG_REPORT_S."""
-    faulthandler.dump_traceback_later(HANG_REPORT_S, exit=False)
 
 
 def wait_for(condition, timeout, step=0.05):

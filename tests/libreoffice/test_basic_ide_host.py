@@ -12,8 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ide_driver import IdeDriver, context_of  # noqa: E402
-from lo_session import (EXTENSION, LibreOfficeSession, file_url, report_hangs,  # noqa: E402
-                        wait_for)
+from lo_session import EXTENSION, LibreOfficeSession, file_url, wait_for  # noqa: E402
 
 from com.sun.star.awt.PosSize import POSSIZE as POS_SIZE  # noqa: E402
 
@@ -328,7 +327,6 @@ class BesideTheBundledCopyTest(BasicIdeTest):
 
 
 if __name__ == "__main__":
-    report_hangs()
     # A step that hangs shows where, in every thread, before ctest's limit of 300 s ends the run.
     faulthandler.dump_traceback_later(HANG_DUMP_S)
     unittest.main(verbosity=2)

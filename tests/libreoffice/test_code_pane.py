@@ -10,12 +10,11 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_basic_ide_host import HANG_DUMP_S, PROG_ID, WAIT_S, BasicIdeTest  # noqa: E402
-from lo_session import report_hangs, wait_for  # noqa: E402
+from test_basic_ide_host import HANG_DUMP_S, NAME, PROG_ID, WAIT_S, BasicIdeTest  # noqa: E402
+from lo_session import wait_for  # noqa: E402
 
 import uno  # noqa: E402,F401
 from com.sun.star.accessibility.AccessibleRole import SCROLL_BAR, TEXT_FRAME, TREE  # noqa: E402
@@ -29,6 +28,7 @@ sys.path.insert(0, os.path.join(os.environ["TARVIX_TEST_OXT"], "pythonpath"))
 from tarvixlo import bridgeline  # noqa: E402
 
 FAKE_BRIDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_bridge.py")
+TAPPED_BRIDGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tapped_bridge.py")
 SAVE = 'If MsgBox("Save?", vbYesNo + vbQuestion, "Editor") = vbYes Then'
 # Line 4 holds characters beyond ASCII, one beyond the BMP: columns count characters.
 MODULE = "\n".join([
@@ -417,7 +417,8 @@ class CodeReplaceTest(CodePaneTest):
 class WholeRoadTest(CodePaneTest):
     """The IDE's code window, the real bridge (`tarvix-host --bridge`) and the real add-in, as a
     user who has never started Tarvix: no VB.INI, the add-in switched on in the manager, and the
-    builder clicked with the mouse."""
+    builder clicked with the mouse. The bridge's pipe is written down as it passes
+    (tapped_bridge.py), so that the test sees when the IDE has answered the add-in."""
 
     ini = None
     fake_bridge = False
@@ -428,17 +429,38 @@ class WholeRoadTest(CodePaneTest):
     COPY_BUTTON = (55, 264)
     CONFIRMATION_OK = (88, 74)
     EXCLAMATION = 'MsgBox("Save?" , vbExclamation+vbYesNo , "Editor")'
+    # The builder's new statement in the IDE's Basic, and with the next icon, Question.
+    STATEMENT = 'MsgBox "Your Dialog Message here." , MB_ICONSTOP , "Dialog"'
+    QUESTION = 'MsgBox "Your Dialog Message here." , MB_ICONQUESTION , "Dialog"'
+
+    def before_office(self, session):
+        self.bridge_log = os.path.join(session.folder, "bridge.log")
+        session.env.update(TARVIX_HOST=TAPPED_BRIDGE, TARVIX_TEST_BRIDGE=session.env["TARVIX_HOST"],
+                           TARVIX_TEST_BRIDGE_LOG=self.bridge_log)
 
     def setUp(self):
         super().setUp()
         self.assertTrue(wait_for(lambda: "%s=0" % PROG_ID in self.session.read_ini(), WAIT_S))
         self.ide.choose("vnd.tarvix:Manager")
+        self.assertTrue(wait_for(lambda: self.ide.manager_names() == [NAME], WAIT_S),
+                        "the manager does not list Tarvix by name: %s" % self.ide.manager_names())
         # Space goes to the manager once it lists the add-in.
-        self.assertIsNotNone(self.manager_box("Tarvix"))
+        self.assertIsNotNone(self.manager_box(NAME))
         self.session.xdotool("key", "space")
         self.assertTrue(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S),
                         "the manager did not connect the add-in")
         self.session.xdotool("key", "Escape")
+
+    def answers(self, kind):
+        """The fields after the request of each of the IDE's answers so far to the bridge's lines
+        of `kind` ("code-selection", "code-replaced")."""
+        try:
+            with open(self.bridge_log, "rb") as log:
+                lines = log.read().split(b"\n")
+        except FileNotFoundError:
+            return []
+        start = b"in\t" + kind.encode() + b"\t"
+        return [bridgeline.decode(line[3:])[2:] for line in lines if line.startswith(start)]
 
     def click(self, title, position):
         window = wait_for(lambda: self.session.windows_named(title), WAIT_S)
@@ -447,15 +469,26 @@ class WholeRoadTest(CodePaneTest):
                              str(position[1]), "click", "1")
 
     def choose_tarvix(self):
+        """Chooses Tarvix, until the builder shows and the IDE has given the add-in the code at its
+        cursor."""
+        asked = len(self.answers("code-selection"))
         self.ide.choose(wait_for(lambda: self.ide.entry("Tarvix"), WAIT_S))
         self.assertTrue(wait_for(lambda: self.session.windows_named("Tarvix"), WAIT_S))
-        # The add-in asks the code pane after the builder shows; the IDE answers in a moment.
-        time.sleep(2)
+        self.assertTrue(wait_for(lambda: len(self.answers("code-selection")) > asked, WAIT_S),
+                        "the add-in did not get the code at the cursor")
 
     def copy(self):
         self.click("Tarvix", self.COPY_BUTTON)
         self.click("Copy", self.CONFIRMATION_OK)
         wait_for(lambda: not self.session.windows_named("Copy"), WAIT_S)
+
+    def copy_into_the_module(self, replaced=True):
+        """Copy, until the IDE has answered whether it put the statement in, as `replaced` says."""
+        before = len(self.answers("code-replaced"))
+        self.copy()
+        self.assertTrue(wait_for(lambda: self.answers("code-replaced")[before:], WAIT_S),
+                        "the add-in did not put the statement into the module")
+        self.assertEqual(self.answers("code-replaced")[before:], [["1" if replaced else "0"]])
 
     def test_the_call_at_the_cursor_is_edited_in_place_and_ctrl_z_restores_it(self):
         self.select((2, 12), (2, 12))
@@ -477,14 +510,31 @@ class WholeRoadTest(CodePaneTest):
         self.type_text((2, 8), "Z")
         typed = "\n".join(LINES[:1] + ["    If Z" + SAVE[3:]] + LINES[2:])
         self.click("Tarvix", self.ICON_RIGHT_ARROW)
+        before = len(self.answers("code-replaced"))
         self.click("Tarvix", self.COPY_BUTTON)
-        time.sleep(2)
+        self.assertTrue(wait_for(lambda: self.answers("code-replaced")[before:], WAIT_S),
+                        "the add-in did not try the module")
+        self.assertEqual(self.answers("code-replaced")[before:], [["0"]])
         self.assertEqual(self.module_text(), typed, "the typed text was overwritten")
         self.assertEqual(self.clipboard(), self.EXCLAMATION)
 
+    def test_on_an_empty_line_copy_inserts_a_statement_and_later_copies_replace_it(self):
+        self.select((7, 1), (7, 1))
+        self.choose_tarvix()
+        self.copy_into_the_module()
+        inserted = "\n".join(LINES[:6] + [self.STATEMENT] + LINES[7:])
+        self.assertEqual(self.module_text(), inserted)
+        self.assertEqual(self.clipboard(), self.STATEMENT)
+        # The next Copy puts the statement where the first one put it, not a second time.
+        self.copy_into_the_module()
+        self.assertEqual(self.module_text(), inserted, "the statement went in twice")
+        self.click("Tarvix", self.ICON_RIGHT_ARROW)
+        self.copy_into_the_module()
+        self.assertEqual(self.module_text(), "\n".join(LINES[:6] + [self.QUESTION] + LINES[7:]))
+        self.assertEqual(self.clipboard(), self.QUESTION)
+
 
 if __name__ == "__main__":
-    report_hangs()
     # A step that hangs shows where, in every thread, before ctest's limit of 300 s ends the run.
     faulthandler.dump_traceback_later(HANG_DUMP_S)
     unittest.main(verbosity=2)

@@ -16,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from basic_judge import BasicJudge, Case, JudgeError  # noqa: E402
-from lo_session import report_hangs, wait_for  # noqa: E402
+from lo_session import wait_for  # noqa: E402
 
 WAIT_S = 30
 CLOSE_WAIT_S = 3
@@ -181,5 +181,4 @@ class LibreOfficeMsgBoxTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    report_hangs()
     unittest.main(verbosity=2)

@@ -37,9 +37,9 @@ struct CodeReplacement {
 /// The code window that a host's code pane serves (VBExt.CodePane and its VBExt.CodeModule):
 /// our own editor, or LibreOffice's, asked over the bridge's pipe. Either may take its time, so
 /// both answers are awaited; a window that cannot answer fails with CallError.
-class CodeWindow {
+class HostCodeWindow {
  public:
-  virtual ~CodeWindow() = default;
+  virtual ~HostCodeWindow() = default;
 
   /// The selection, or with nothing selected the cursor's whole statement, continued lines
   /// included.
