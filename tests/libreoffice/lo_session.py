@@ -161,9 +161,6 @@ class LibreOfficeSession:
             before_office(self)
 
         self._add_extension()
-        listed = self.unopkg("list", EXTENSION)
-        if "is registered: yes" not in listed.stdout:
-            raise RuntimeError("unopkg list does not show tarvix.oxt: " + listed.stdout)
         self.start_office()
 
     def start_office(self):
@@ -183,17 +180,20 @@ class LibreOfficeSession:
                               capture_output=True, text=True, timeout=120)
 
     def _add_extension(self):
-        # unopkg now and then dies of a signal, most often with several offices starting at once;
-        # what it leaves is tried again, and any other failure is the test's.
+        # unopkg now and then fails, most often with several offices starting at once: it dies of
+        # a signal, or reports an exception and leaves the extension added but not registered.
+        # What it leaves is taken away and tried again; a failure every time is the test's.
         command = [UNOPKG, "add", "--suppress-license", *self.office_options,
                    os.environ["TARVIX_TEST_OXT"]]
-        for _ in range(UNOPKG_TRIES - 1):
-            if subprocess.run(command, env=self.env, timeout=120,
-                              stdout=subprocess.DEVNULL).returncode >= 0:
-                break
-        else:
-            subprocess.run(command, env=self.env, check=True, timeout=120,
-                           stdout=subprocess.DEVNULL)
+        for _ in range(UNOPKG_TRIES):
+            added = subprocess.run(command, env=self.env, timeout=120, capture_output=True,
+                                   text=True)
+            listed = self.unopkg("list", EXTENSION)
+            if "is registered: yes" in listed.stdout:
+                return
+            self.unopkg("remove", EXTENSION)
+        raise RuntimeError("unopkg could not add tarvix.oxt (status %d): %s%s\n%s" % (
+            added.returncode, added.stdout, added.stderr, listed.stdout))
 
     def _start(self, command, **kwargs):
         process = subprocess.Popen(command, env=self.env, **kwargs)
@@ -306,10 +306,13 @@ class LibreOfficeSession:
         an office that has not ended in time is killed."""
         # An office that hangs as it ends a dialog never answers this either, so it is waited
         # for no longer than the office's end is.
-        storing = threading.Thread(target=self._store_libraries, daemon=True)
-        storing.start()
-        storing.join(OFFICE_END_WAIT_S)
-        threading.Thread(target=self._terminate, args=(self.desktop,), daemon=True).start()
+        # A session that failed before its office answered has nothing to store or terminate,
+        # and the rest of what it started must still be ended.
+        if getattr(self, "desktop", None) is not None:
+            storing = threading.Thread(target=self._store_libraries, daemon=True)
+            storing.start()
+            storing.join(OFFICE_END_WAIT_S)
+            threading.Thread(target=self._terminate, args=(self.desktop,), daemon=True).start()
         if self.office:
             try:
                 self.office.wait(OFFICE_END_WAIT_S)
