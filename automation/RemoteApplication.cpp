@@ -31,13 +31,11 @@ Async<std::shared_ptr<VBCodePane>> ActivePane(
     std::shared_ptr<const RemotePeer> peer, QDBusPendingReply<QDBusVariant> reply,
     std::shared_ptr<std::shared_ptr<RemoteCodePane>> last) {
   co_await peer->Answer(reply);
-  const QVariant value = reply.value().variant();
-  if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) {
-    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
-                    "The development environment gave its code pane as something other than "
-                    "an object.");
-  }
-  const QDBusObjectPath path = value.value<QDBusObjectPath>();
+  const QDBusObjectPath path =
+      RemotePeer::PropertyValue(reply, QMetaType::fromType<QDBusObjectPath>(),
+                                "The development environment gave its code pane as something "
+                                "other than an object.")
+          .value<QDBusObjectPath>();
   if (!*last || (*last)->Path() != path) {
     *last = RemotePeer::Refer<RemoteCodePane>(peer, path);
   }
@@ -62,13 +60,11 @@ Async<std::string> RemoteApplication::Dialect() {
   const auto peer = peer_;
   const QDBusPendingReply<QDBusVariant> reply = Property(*peer, path_, kDialectProperty);
   co_await peer->Answer(reply);
-  const QVariant value = reply.value().variant();
-  if (value.metaType() != QMetaType::fromType<QString>()) {
-    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
-                    "The development environment named its Basic with something other "
-                    "than a text.");
-  }
-  co_return value.toString().toStdString();
+  co_return RemotePeer::PropertyValue(reply, QMetaType::fromType<QString>(),
+                                      "The development environment named its Basic with "
+                                      "something other than a text.")
+      .toString()
+      .toStdString();
 }
 
 Async<std::shared_ptr<VBCodePane>> RemoteApplication::ActiveCodePane() {

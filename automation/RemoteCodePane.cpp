@@ -42,13 +42,11 @@ Async<std::shared_ptr<VBCodeModule>> RemoteCodePane::CodeModule() {
       peer->GetProperty(path_, QLatin1String(VBExtCodePaneProxy::staticInterfaceName()),
                         QStringLiteral("CodeModule"));
   co_await peer->Answer(reply);
-  const QVariant value = reply.value().variant();
-  if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) {
-    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(),
-                    "The development environment gave the code pane's module as something other "
-                    "than an object.");
-  }
-  co_return RemotePeer::Refer<RemoteCodeModule>(peer, value.value<QDBusObjectPath>());
+  co_return RemotePeer::Refer<RemoteCodeModule>(
+      peer, RemotePeer::PropertyValue(reply, QMetaType::fromType<QDBusObjectPath>(),
+                                      "The development environment gave the code pane's module "
+                                      "as something other than an object.")
+                .value<QDBusObjectPath>());
 }
 
 }  // namespace tarvix

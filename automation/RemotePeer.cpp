@@ -4,8 +4,12 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <algorithm>
 #include <utility>
+
+#include "CallError.h"
 
 namespace tarvix {
 
@@ -75,6 +79,15 @@ QDBusPendingCall RemotePeer::GetProperty(const QDBusObjectPath& path, const QStr
 BusAnswer RemotePeer::Answer(const QDBusPendingCall& call) {
   return BusAnswer(call, AddInLimits::HostCallTimeoutMs(),
                    "The development environment did not answer the add-in in time.");
+}
+
+QVariant RemotePeer::PropertyValue(const QDBusPendingCall& answered, QMetaType type,
+                                   const char* sentence) {
+  const QVariant value = QDBusPendingReply<QDBusVariant>(answered).value().variant();
+  if (value.metaType() != type) {
+    throw CallError(QDBusError::errorString(QDBusError::InvalidSignature).toStdString(), sentence);
+  }
+  return value;
 }
 
 }  // namespace tarvix

@@ -3,7 +3,9 @@
 #include <QDBusAbstractInterface>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -70,6 +72,11 @@ class RemotePeer {
   /// and without a proxy, Qt does not watch the peer's name for it.
   QDBusPendingCall GetProperty(const QDBusObjectPath& path, const QString& interface,
                                const QString& property) const;
+
+  /// The value of a property that GetProperty has read and the peer has answered; a value not of
+  /// `type` fails the step with `sentence`, since the host gave something else than it was asked.
+  static QVariant PropertyValue(const QDBusPendingCall& answered, QMetaType type,
+                                const char* sentence);
 
  private:
   QDBusAbstractInterface* Cached(const QString& key) const;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BuilderController.h"
+#include "HostLoopWait.h"
 #include "TVXClassFactory.h"
 #include "TarvixForm.h"
 #include "TestHost.h"
@@ -36,17 +37,7 @@ constexpr char kCallLine[] =
     R"(    If MsgBox("Save?", vbYesNo + vbQuestion, "Editor") = vbYes Then)";
 constexpr char kNoCallLine[] = "    x = 1";
 
-// Waits as a host does between clicks, asleep in the event loop (see HostClickBench.cpp).
-bool Within(int ms, const std::function<bool()>& done) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using tarvix::bench::Within;
 
 QDBusMessage Call(const QDBusConnection& connection, const QString& path, const char* interface,
                   const char* member, const QVariantList& arguments = {}) {

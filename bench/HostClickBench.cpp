@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "HostLoopWait.h"
 #include "HostMenuItems.h"
 #include "HostMenuLine.h"
 #include "HostWindow.h"
@@ -21,19 +22,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// Waits as a host's menu does between clicks: asleep in the event loop, woken by what comes, and
-// not spinning, which would spare the host the wake-up that every real answer costs it. Needs
-// something to wake it now and then (the ticker in main), so that the deadline is still seen.
-bool Within(int ms, const std::function<bool()>& done) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using tarvix::bench::Within;
 
 }  // namespace
 
